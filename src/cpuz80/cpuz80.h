@@ -1,0 +1,54 @@
+// The Z80: the Mega Drive's sound CPU and the only CPU of the 8-bit consoles.
+#pragma once
+
+#include <array>
+
+#include "common/types.h"
+
+class StateWriter;
+class StateReader;
+
+constexpr u32 CPUZ80_CLOCK_MULTIPLIER = 15;  // master clocks per T-state
+
+// The clock of a Z80 whose bus access is never acknowledged: no run reaches it.
+constexpr u32 CPUZ80_LOCKED_CLOCK = 0xFFFFFFFF;
+
+constexpr u32 CPUZ80_PAGE_SIZE = 1 * KB;
+constexpr u32 CPUZ80_PAGE_COUNT = 64;
+
+struct Z80State {
+    u16 pc, sp, af, bc, de, hl, ix, iy, wz;
+    u16 af_alt, bc_alt, de_alt, hl_alt;
+    u8 r, r_bit7, iff1, iff2, halted, im, i;
+    u8 nmi_level, irq_level, ei_shadow;
+    u32 cycles;  // master clocks
+
+    int (*irq_ack)(int);
+    u8 (*read_mem)(u16 address);
+    void (*write_mem)(u16 address, u8 data);
+    u8 (*read_port)(u16 port);
+    void (*write_port)(u16 port, u8 data);
+
+    // Opcodes and their operands are fetched from these pages, never through `read_mem`.
+    std::array<u8*, CPUZ80_PAGE_COUNT> fetch_map;
+    // Kept for the boards' write hooks.
+    std::array<u8*, CPUZ80_PAGE_COUNT> write_map;
+};
+
+inline Z80State cpu_z80;
+
+inline u8 cpuz80_peek(u16 address) {
+    return cpu_z80.fetch_map[address / CPUZ80_PAGE_SIZE][address % CPUZ80_PAGE_SIZE];
+}
+
+// Power-on: clears the registers and gives every hook and page a harmless default.
+void cpuz80_init();
+void cpuz80_reset();
+void cpuz80_run_until(u32 target);
+void cpuz80_set_irq(u32 level);
+void cpuz80_set_nmi(u32 level);
+
+// Loading leaves bounding the clock to the caller.
+constexpr std::size_t CPUZ80_REGISTER_BLOCK_SIZE = 76;
+void cpuz80_save_state(StateWriter& stream);
+void cpuz80_load_state(StateReader& stream);
