@@ -1,0 +1,26 @@
+// Battery RAM, and the buffer that every kind of saved data lives in.
+#pragma once
+
+#include <span>
+
+#include "bus/bus.h"
+#include "cart/cartridge.h"
+
+// The buffer's place in the cartridge buffer. A larger image leaves no room for it.
+constexpr u32 CART_BACKUP_AREA = 8 * MB;
+
+// Erases the buffer, and finds from the header whether and where the game has battery RAM.
+void backup_init();
+
+// What a board's handlers read and write. For a cartridge without a buffer this is a spare one that
+// the host never sees, so that no access needs a check or reaches the image.
+std::span<u8, BACKUP_BUFFER_SIZE> backup_buffer();
+
+// Plain battery RAM lies in the buffer in address order, not in host-order words.
+u32 backup_read8(u32 address);
+u32 backup_read16(u32 address);
+void backup_write8(u32 address, u32 data);
+void backup_write16(u32 address, u32 data);
+
+constexpr BankReads BACKUP_READS{backup_read8, backup_read16, backup_read8};
+constexpr BankWrites BACKUP_WRITES{backup_write8, backup_write16, backup_write8};
