@@ -41,6 +41,9 @@ inline u8 cpuz80_peek(u16 address) {
     return cpu_z80.fetch_map[address / CPUZ80_PAGE_SIZE][address % CPUZ80_PAGE_SIZE];
 }
 
+// The default acknowledge: no device answers, so the data bus is all ones.
+int bus_ack_z80_irq(int);
+
 // Power-on: clears the registers and gives every hook and page a harmless default.
 void cpuz80_init();
 void cpuz80_reset();

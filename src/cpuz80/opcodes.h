@@ -1,0 +1,33 @@
+// The handler tables. A handler is entered with its opcode fetched, and first adds its own cost,
+// so that a hook sees the time at the end of the instruction.
+#pragma once
+
+#include <array>
+#include <utility>
+
+#include "common/types.h"
+
+namespace z80 {
+
+using Handler = void (*)();
+using HandlerTable = std::array<Handler, 256>;
+
+// Builds a table from a lambda that takes the opcode as its template argument.
+constexpr HandlerTable make_table(auto handler_of) {
+    return [&]<std::size_t... opcode>(std::index_sequence<opcode...>) {
+        return HandlerTable{handler_of.template operator()<opcode>()...};
+    }
+    (std::make_index_sequence<HandlerTable{}.size()>{});
+}
+
+extern const HandlerTable cpuz80_table_main;
+extern const HandlerTable cpuz80_table_cb;
+extern const HandlerTable cpuz80_table_ed;
+extern const HandlerTable cpuz80_table_dd;
+extern const HandlerTable cpuz80_table_fd;
+extern const HandlerTable cpuz80_table_xycb;  // for IX and IY alike
+
+// The target of the run in progress.
+inline u32 slice_end = 0;
+
+}  // namespace z80
