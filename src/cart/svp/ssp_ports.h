@@ -1,0 +1,147 @@
+// The SSP1601's external registers: five ports that stream words from and to the board's memories,
+// and PMC, which aims them. Four of the ports double as plain registers, two of those the mailbox.
+#pragma once
+
+#include "cart/cartridge.h"
+#include "cart/svp/svp_board.h"
+
+// The mode word, which is the high half of a port's pointer.
+constexpr u32 SSP_PM_DRAM = 0x0018;
+constexpr u32 SSP_PM_IRAM = 0x001C;
+constexpr u32 SSP_PM_OVERWRITE = 0x0400;  // zero nibbles are transparent
+constexpr u32 SSP_PM_INCREMENT = 0x3800;
+constexpr u32 SSP_PM_CELL_STEP = 0x4000;  // two words, then on to the next row of a cell column
+constexpr u32 SSP_PM_DECREMENT = 0x8000;
+constexpr u32 SSP_PM_ROM = 0x0800;  // the whole mode word, but for four more address bits
+constexpr u32 SSP_PM_ROM_ADDRESS = 0xFFFFF;
+
+// Where the game's DSP program polls for the 68000. The processor sleeps there instead.
+constexpr u16 SSP_POLLS_XST_AT_START = 0x0400;
+constexpr u16 SSP_POLLS_XST_AT = 0xC28F;
+constexpr u16 SSP_POLLS_30FE08_AT = 0x042A;
+constexpr u16 SSP_POLLS_30FE06_AT = 0x2789;
+
+inline u32 ssp_pm_increment(u32 mode) {
+    static constexpr std::array<u8, 8> WORDS{0, 1, 2, 4, 8, 16, 32, 128};
+    const u32 words = WORDS[(mode & SSP_PM_INCREMENT) >> 11];
+    return mode & SSP_PM_DECREMENT ? -words : words;
+}
+
+// The mode without its increment.
+inline u32 ssp_pm_kind(u32 mode) { return mode & ~(SSP_PM_INCREMENT | SSP_PM_DECREMENT); }
+
+inline u16 ssp_pm_read(const SvpBoard& board, u32& pointer) {
+    const u32 mode = pointer >> 16;
+    if ((mode & 0xFFF0) == SSP_PM_ROM) {
+        return load_word(&cartridge.rom[(pointer++ & SSP_PM_ROM_ADDRESS) * 2]);
+    }
+    if (ssp_pm_kind(mode) != SSP_PM_DRAM) return 0;
+    const u16 value = board.dram[static_cast<u16>(pointer)];
+    pointer += ssp_pm_increment(mode);
+    return value;
+}
+
+inline u16 overwrite_nibbles(u16 word, u16 value) {
+    const u32 nonzero = (value | value >> 1 | value >> 2 | value >> 3) & 0x1111;
+    return (word & ~(nonzero * 0xF)) | value;
+}
+
+inline void ssp_pm_write(SvpBoard& board, u32& pointer, u16 value) {
+    const u32 mode = pointer >> 16;
+    const auto address = static_cast<u16>(pointer);
+    const auto store_in_dram = [&] {
+        u16& word = board.dram[address];
+        word = mode & SSP_PM_OVERWRITE ? overwrite_nibbles(word, value) : value;
+    };
+    if ((ssp_pm_kind(mode) & ~SSP_PM_OVERWRITE) == SSP_PM_DRAM) {
+        store_in_dram();
+        pointer += ssp_pm_increment(mode);
+    } else if ((mode & ~SSP_PM_OVERWRITE) == (SSP_PM_CELL_STEP | SSP_PM_DRAM)) {
+        store_in_dram();
+        pointer += address % 2 ? 31 : 1;
+    } else if (ssp_pm_kind(mode) == SSP_PM_IRAM) {
+        board.program[address % SSP_IRAM_WORDS] = value;
+        pointer += ssp_pm_increment(mode);
+    }
+}
+
+// The access that follows the setting of PMC moves no data. If it is a blind one, a load from or to
+// the constant register, it aims the port. Says whether this access was used up in that way.
+inline bool ssp_pm_takes_pmc(SspContext& ssp, u32& pointer, u16 last_word) {
+    if (!(ssp.wait_flags & (SSP_PMC_SET | SSP_PMC_ADDRESS_DONE))) [[likely]] {
+        return false;
+    }
+    if (!(ssp.wait_flags & SSP_PMC_SET)) {
+        ssp.wait_flags &= ~SSP_PMC_ADDRESS_DONE;
+        return false;
+    }
+    if ((last_word & 0xFFF0) == 0 || (last_word & 0xFF0F) == 0) pointer = ssp.pmc;
+    ssp.wait_flags &= ~SSP_PMC_SET;
+    return true;
+}
+
+inline bool ssp_is_memory_port(const SspContext& ssp, u32 port) {
+    return port == SSP_REG_PM4 || (ssp.regs[SSP_REG_ST] & SSP_ST_PROGRAMMABLE);
+}
+
+inline u16 ssp_read_plain_port(SspContext& ssp, u32 port, u16 at) {
+    const u16 value = ssp.regs[port];
+    if (port == SSP_REG_PM0) {
+        const bool polling = at == SSP_POLLS_XST_AT_START || at == SSP_POLLS_XST_AT;
+        if (polling && !(value & SSP_PM0_68000_WROTE)) ssp.wait_flags |= SSP_WAIT_XST;
+        ssp.regs[port] &= ~SSP_PM0_68000_WROTE;
+    }
+    return value;
+}
+
+// Here and below, `at` is the address of the last word of the instruction that makes the access.
+[[gnu::always_inline]] inline u16 ssp_read_port(SvpBoard& board, u32 port, u16 at) {
+    SspContext& ssp = board.ssp;
+    u32& pointer = ssp.pm_read_ptr[port - SSP_REG_PM0];
+    u16 value = 0;
+    if (!ssp_pm_takes_pmc(ssp, pointer, board.program[at])) {
+        if (!ssp_is_memory_port(ssp, port)) return ssp_read_plain_port(ssp, port, at);
+        value = ssp_pm_read(board, pointer);
+        ssp.pmc = pointer;
+    }
+    if (port == SSP_REG_PM4) {
+        if (at == SSP_POLLS_30FE08_AT && value == 0) ssp.wait_flags |= SSP_WAIT_30FE08;
+        if (at == SSP_POLLS_30FE06_AT && value == 0) ssp.wait_flags |= SSP_WAIT_30FE06;
+    }
+    return value;
+}
+
+[[gnu::always_inline]] inline void ssp_write_port(SvpBoard& board, u32 port, u16 value, u16 at) {
+    SspContext& ssp = board.ssp;
+    u32& pointer = ssp.pm_write_ptr[port - SSP_REG_PM0];
+    if (ssp_pm_takes_pmc(ssp, pointer, board.program[at])) return;
+    if (ssp_is_memory_port(ssp, port)) {
+        ssp_pm_write(board, pointer, value);
+        ssp.pmc = pointer;
+    } else {
+        ssp.regs[port] = value;
+        if (port == SSP_REG_XST) ssp.regs[SSP_REG_PM0] |= SSP_PM0_DSP_WROTE;
+    }
+}
+
+// PMC is accessed twice, for its address and then for its mode. Says whether this is the second.
+inline bool ssp_step_pmc(SspContext& ssp) {
+    const bool second = ssp.wait_flags & SSP_PMC_ADDRESS_DONE;
+    ssp.wait_flags ^= SSP_PMC_ADDRESS_DONE;
+    if (second) ssp.wait_flags |= SSP_PMC_SET;
+    return second;
+}
+
+// In place of the mode, a read gives the address with its nibbles moved.
+inline u16 ssp_read_pmc(SspContext& ssp) {
+    const auto address = static_cast<u16>(ssp.pmc);
+    return ssp_step_pmc(ssp) ? address << 4 | (address >> 4 & 0xF) : address;
+}
+
+inline void ssp_write_pmc(SspContext& ssp, u32 value) {
+    ssp.pmc = ssp_step_pmc(ssp) ? value << 16 | (ssp.pmc & 0xFFFF) : (ssp.pmc & ~0xFFFFu) | value;
+}
+
+inline void ssp_cancel_pmc(SspContext& ssp) {
+    ssp.wait_flags &= ~(SSP_PMC_ADDRESS_DONE | SSP_PMC_SET);
+}
