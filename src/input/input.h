@@ -55,17 +55,20 @@ enum PadButton : u16 {
 constexpr int PORT_A = 0;
 constexpr int PORT_B = 1;
 
+// Port A owns player slots 0-3 and port B slots 4-7.
+constexpr int SLOTS_PER_PORT = 4;
+constexpr int first_slot(int port) { return port * SLOTS_PER_PORT; }
+
 struct AnalogPair {
     s16 x, y;
 };
 
-// Port A owns player slots 0-3 and port B slots 4-7.
 struct InputState {
-    std::array<PortDevice, 2> port_device;
-    std::array<InputDevice, PLAYER_SLOTS> device;
-    std::array<u16, PLAYER_SLOTS> buttons;  // PadButton bits, 1 = pressed
-    std::array<AnalogPair, PLAYER_SLOTS> analog;
-    s32 gun_offset_x, gun_offset_y;
+    std::array<PortDevice, 2> port_device = {PORT_DEVICE_PAD, PORT_DEVICE_PAD};
+    std::array<InputDevice, PLAYER_SLOTS> device{};
+    std::array<u16, PLAYER_SLOTS> buttons{};  // PadButton bits, 1 = pressed
+    std::array<AnalogPair, PLAYER_SLOTS> analog{};
+    s32 gun_offset_x = 0, gun_offset_y = 0;
 };
 
 inline InputState input_state;
@@ -74,11 +77,15 @@ inline InputState input_state;
 constexpr s32 INPUT_NOTHING_SAVED = -1;
 inline std::array<s32, 2> input_saved_port_device = {INPUT_NOTHING_SAVED, INPUT_NOTHING_SAVED};
 
+// Plugs in the user's choice.
+void input_choose_port(int port, PortDevice device);
+
 // Plugs in the device that a game needs, and gives the ports back to the user before the next.
 void input_override_port(int port, PortDevice device);
 void input_restore_ports();
 
 // The open page of the Pico's storybook, 0-7.
+constexpr int PICO_PAGE_COUNT = 8;
 inline u8 pico_page;
 
 // Power-on: forgets all that the players did in the previous game.
@@ -108,9 +115,5 @@ u8 io_read_gg_register(u32 port);
 // Controllers that hang on a cartridge: the J-Cart's two pad ports and the Terebi Oekaki tablet.
 u32 pad_jcart_read(u32 address);
 void pad_jcart_write(u32 address, u32 data);
-
-struct TerebiTabletState {
-    u8 axis;  // 0 = X, 1 = Y
-    u8 busy;
-};
-inline TerebiTabletState tablet_terebi_state;
+void tablet_terebi_write(u8 data);
+u16 tablet_terebi_read();
