@@ -12,11 +12,12 @@ constexpr u32 CART_BACKUP_AREA = 8 * MB;
 // Erases the buffer, and finds from the header whether and where the game has battery RAM.
 void backup_init();
 
-// What a board's handlers read and write. For a cartridge without a buffer this is a spare one that
-// the host never sees, so that no access needs a check or reaches the image.
+// For a mapper that needs memory to point at. A cartridge without a buffer gets a spare one, which
+// the host never sees.
 std::span<u8, BACKUP_BUFFER_SIZE> backup_buffer();
 
-// Plain battery RAM lies in the buffer in address order, not in host-order words.
+// Plain battery RAM lies in the buffer in address order, not in host-order words. Without a buffer,
+// reads give ones and writes are lost.
 u32 backup_read8(u32 address);
 u32 backup_read16(u32 address);
 void backup_write8(u32 address, u32 data);
@@ -24,3 +25,11 @@ void backup_write16(u32 address, u32 data);
 
 constexpr BankReads BACKUP_READS{backup_read8, backup_read16, backup_read8};
 constexpr BankWrites BACKUP_WRITES{backup_write8, backup_write16, backup_write8};
+
+// Makes the buffer the base of these banks, if there is one. Mapping adds the plain handlers.
+void backup_show(BankRange banks);
+void backup_map(BankRange banks);
+bool backup_is_shown(u32 bank);
+
+// The third byte of the header's "RA" record, which names the kind of chip.
+u8 backup_header_chip_type();

@@ -1,0 +1,150 @@
+#include "cart/eeprom_spi.h"
+
+#include <array>
+
+#include "cart/backup.h"
+
+namespace {
+
+constexpr u8 LINE_SI = 0x01;
+constexpr u8 LINE_SCK = 0x02;
+constexpr u8 LINE_NOT_HELD = 0x04;
+constexpr u8 LINE_DESELECTED = 0x08;
+
+constexpr u8 STATUS_WRITE_ENABLED = 0x02;
+constexpr u8 STATUS_BLOCK_PROTECT = 0x0C;
+
+constexpr u16 PAGE_OFFSET_MASK = 0x7F;
+
+enum Opcode : u8 {
+    OPCODE_WRITE_STATUS = 1,
+    OPCODE_WRITE,
+    OPCODE_READ,
+    OPCODE_WRITE_DISABLE,
+    OPCODE_READ_STATUS,
+    OPCODE_WRITE_ENABLE,
+};
+
+enum EepromSpiPhase : u8 {
+    EEPROM_SPI_STANDBY,
+    EEPROM_SPI_OPCODE,
+    EEPROM_SPI_ADDRESS,
+    EEPROM_SPI_WRITE_DATA,
+    EEPROM_SPI_READ_DATA,
+};
+
+struct EepromSpiState {
+    bool sck = false;
+    bool out_bit = true;
+    u8 status = 0;
+    u8 opcode = 0;
+    u8 shift = 0;
+    u16 address = 0;
+    u32 bit_count = 0;
+    EepromSpiPhase phase = EEPROM_SPI_OPCODE;
+};
+
+EepromSpiState eeprom_spi;
+
+// Counts one bit of a field, and says whether it was the last.
+bool count_bit(u32 field_bits) {
+    eeprom_spi.bit_count = (eeprom_spi.bit_count + 1) % field_bits;
+    return eeprom_spi.bit_count == 0;
+}
+
+template <class Field>
+bool shift_in(Field& field, bool bit) {
+    field = static_cast<Field>(field << 1 | bit);
+    return count_bit(8 * sizeof field);
+}
+
+bool address_is_writable() {
+    constexpr std::array<u32, 4> FIRST_PROTECTED = {0x10000, 0xC000, 0x8000, 0x0000};
+    return eeprom_spi.status & STATUS_WRITE_ENABLED &&
+           eeprom_spi.address < FIRST_PROTECTED[(eeprom_spi.status & STATUS_BLOCK_PROTECT) >> 2];
+}
+
+void begin_reading(u32 byte) {
+    eeprom_spi.shift = low_byte(byte);
+    eeprom_spi.phase = EEPROM_SPI_READ_DATA;
+}
+
+void take_opcode() {
+    eeprom_spi.phase = EEPROM_SPI_STANDBY;
+    switch (eeprom_spi.opcode) {
+        case OPCODE_WRITE_STATUS: eeprom_spi.phase = EEPROM_SPI_WRITE_DATA; break;
+        case OPCODE_WRITE:
+        case OPCODE_READ: eeprom_spi.phase = EEPROM_SPI_ADDRESS; break;
+        case OPCODE_WRITE_DISABLE: eeprom_spi.status &= ~STATUS_WRITE_ENABLED; break;
+        case OPCODE_READ_STATUS: begin_reading(eeprom_spi.status); break;
+        case OPCODE_WRITE_ENABLE: eeprom_spi.status |= STATUS_WRITE_ENABLED; break;
+    }
+}
+
+void take_address() {
+    if (eeprom_spi.opcode == OPCODE_READ) {
+        begin_reading(backup_read8(eeprom_spi.address));
+    } else {
+        eeprom_spi.phase = EEPROM_SPI_WRITE_DATA;
+    }
+}
+
+// The write-enable latch stays set after a write.
+void take_data() {
+    if (eeprom_spi.opcode == OPCODE_WRITE_STATUS) {
+        eeprom_spi.status =
+            (eeprom_spi.status & STATUS_WRITE_ENABLED) | (eeprom_spi.shift & STATUS_BLOCK_PROTECT);
+        eeprom_spi.phase = EEPROM_SPI_STANDBY;
+        return;
+    }
+    if (address_is_writable()) backup_write8(eeprom_spi.address, eeprom_spi.shift);
+    eeprom_spi.address =
+        (eeprom_spi.address & ~PAGE_OFFSET_MASK) | ((eeprom_spi.address + 1) & PAGE_OFFSET_MASK);
+}
+
+// Memory is read on across pages; the status is repeated.
+void shift_out() {
+    eeprom_spi.out_bit = eeprom_spi.shift >> (7 - eeprom_spi.bit_count) & 1;
+    if (count_bit(8) && eeprom_spi.opcode == OPCODE_READ)
+        begin_reading(backup_read8(++eeprom_spi.address));
+}
+
+void clock_bit(bool bit) {
+    switch (eeprom_spi.phase) {
+        case EEPROM_SPI_STANDBY: break;
+        case EEPROM_SPI_OPCODE:
+            if (shift_in(eeprom_spi.opcode, bit)) take_opcode();
+            break;
+        case EEPROM_SPI_ADDRESS:
+            if (shift_in(eeprom_spi.address, bit)) take_address();
+            break;
+        case EEPROM_SPI_WRITE_DATA:
+            if (shift_in(eeprom_spi.shift, bit)) take_data();
+            break;
+        case EEPROM_SPI_READ_DATA: shift_out(); break;
+    }
+}
+
+void deselect() {
+    eeprom_spi.bit_count = 0;
+    eeprom_spi.out_bit = true;
+    eeprom_spi.phase = EEPROM_SPI_OPCODE;
+}
+
+}  // namespace
+
+void eeprom_spi_init() { eeprom_spi = {}; }
+
+void eeprom_spi_write_lines(u8 lines) {
+    const bool sck = lines & LINE_SCK;
+    if (lines & LINE_NOT_HELD) {
+        if (lines & LINE_DESELECTED) {
+            deselect();
+        } else if (sck && !eeprom_spi.sck) {
+            clock_bit(lines & LINE_SI);
+        }
+    }
+    eeprom_spi.sck = sck;
+}
+
+u32 eeprom_spi_read_out(u32) { return eeprom_spi.out_bit; }

@@ -1,0 +1,19 @@
+// The questions by which a cartridge's board is recognised from its header.
+#pragma once
+
+#include <string_view>
+
+#include "common/rom_header.h"
+
+inline bool cart_serial_has(std::string_view text) { return contains(rom_header.serial, text); }
+
+inline bool cart_title_has(std::string_view text) {
+    return contains(rom_header.title_overseas, text);
+}
+
+// A family of boards with the header type "SF", told apart by serial number.
+inline bool cart_is_sf_board(std::string_view serial) {
+    return contains(rom_header.type, "SF") && cart_serial_has(serial);
+}
+
+inline bool cart_is_sonic_knuckles() { return cart_title_has("SONIC & KNUCKLES"); }
