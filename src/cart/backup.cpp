@@ -72,11 +72,10 @@ std::optional<AddressRange> undeclared_range() {
 
 void backup_init() {
     backup_mem = {};
-    if (cartridge.rom_size > CART_BACKUP_AREA) return;
-
-    const auto buffer = cart_area(CART_BACKUP_AREA, BACKUP_BUFFER_SIZE);
-    std::ranges::fill(buffer, 0xFF);
-    backup_mem.buffer = buffer.data();
+    if (cartridge.rom_size <= CART_BACKUP_AREA)
+        backup_mem.buffer = &cartridge.rom[CART_BACKUP_AREA];
+    std::ranges::fill(backup_buffer(), 0xFF);
+    if (!backup_mem.buffer) return;
 
     backup_mem.header_declared = cart_rom_word(HEADER_RAM_MARK) == make_word('R', 'A');
     if (backup_mem.header_declared) {
