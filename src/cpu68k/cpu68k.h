@@ -56,22 +56,31 @@ enum Cpu68kRegister : u8 {
     CPU68K_IR,
 };
 
-struct Cpu68kState {
-    std::array<MemoryMapEntry, BANK_COUNT> memory_map;
-    Cpu68kPoll poll;
-    u32 cycle_count;
-    u32 cycle_target;
+// What every instruction touches comes first, and fills two cache lines.
+struct alignas(64) Cpu68kState {
     std::array<u32, 16> regs;  // D0-D7, A0-A7
     u32 pc;
-    std::array<u32, 5> stack_slots;  // the inactive stack pointer, indexed by `supervisor`
     u32 opcode;
+    u32 cycle_count;
+    u32 cycle_target;
+
+    // X and C are bit 8 of their words, N and V bit 7, and Z is set when `ccr_nz` is 0.
+    u32 ccr_x, ccr_n, ccr_nz, ccr_v, ccr_c;
     u32 trace_bit;
     u32 supervisor;  // 0 or 4
-    u32 ccr_x, ccr_n, ccr_nz, ccr_v, ccr_c;
     u32 irq_mask;
     u32 irq_level;
     u32 halt_bits;
+    bool executing;  // a run is under way, so whoever calls is called by one of its instructions
     bool addr_check_enabled;
+
+    bool group0_busy;            // from an address error to the next RTE
+    u32 fault_in_bit;            // the I/N bit of the next address error's frame
+    u32 abandoned_instructions;  // see AbandonWatch
+
+    Cpu68kPoll poll;
+    std::array<u32, 5> stack_slots;  // the inactive stack pointer, indexed by `supervisor`
+    std::array<MemoryMapEntry, BANK_COUNT> memory_map;
 };
 
 inline Cpu68kState cpu_main;
@@ -85,9 +94,18 @@ inline void (*cpu68k_sub_hook_acknowledge)(u32 level) = [](u32) {};
 void cpu68k_init();
 
 void cpu68k_reset();
+
+// Executes whole instructions until `cycle_count` is at or past the target. Interrupts are sampled
+// on entry and when SR is loaded. A bus handler that halts the CPU ends the run by setting
+// `cycle_count` to `cycle_target`.
 void cpu68k_run_until(u32 target);
+
 void cpu68k_set_irq(u32 level);
+
+// For a level raised by the CPU's own write: one more instruction runs, then the level is sampled.
+// From anywhere but inside an instruction it only sets the level.
 void cpu68k_set_irq_delayed(u32 level);
+
 void cpu68k_set_sr(u32 value);
 u32 cpu68k_get_reg(Cpu68kRegister index);
 void cpu68k_set_reg(u32 value, Cpu68kRegister index);

@@ -1,0 +1,116 @@
+// The run loop.
+#include "cpu68k/cpu68k.h"
+
+#include <algorithm>
+
+#include "cpu68k/decoder.h"
+#include "cpu68k/exceptions.h"
+#include "cpu68k/memory.h"
+
+using namespace cpu68k;
+
+namespace {
+
+void fill_dispatch_tables() {
+    define_system_instructions();
+    define_flow_instructions();
+    define_move_instructions();
+    define_address_instructions();
+    define_multiple_move_instructions();
+    define_arithmetic_instructions();
+    define_multiplicative_instructions();
+    define_decimal_instructions();
+    define_logic_instructions();
+    define_bit_instructions();
+    define_shift_instructions();
+}
+
+// Leaves the instruction's base cost to be charged.
+template <class Cpu>
+[[gnu::always_inline]] inline void execute_instruction() {
+    const u32 opcode = Cpu::state.opcode = fetch<Cpu>();
+    Cpu::opcode_table[opcode](opcode);
+}
+
+template <class Cpu>
+void run_slice(u32 target) {
+    Cpu68kState& cpu = Cpu::state;
+    Exceptions<Cpu>::sample_interrupts();
+    if (cpu.halt_bits) {
+        cpu.cycle_count = target;
+        return;
+    }
+    cpu.cycle_target = target;
+    cpu.executing = true;
+    while (cpu.cycle_count < target) {
+        execute_instruction<Cpu>();
+        cpu.cycle_count += base_cost<Cpu>();
+    }
+    cpu.executing = false;
+}
+
+// On a Mega CD an access can run the other CPU, which can in turn run this one.
+template <class Cpu>
+[[gnu::cold]] void run_inside_instruction(u32 target) {
+    Cpu68kState& cpu = Cpu::state;
+    const u32 outer_opcode = cpu.opcode;
+    const u32 outer_target = cpu.cycle_target;
+    run_slice<Cpu>(target);
+    cpu.executing = true;
+    cpu.opcode = outer_opcode;
+    cpu.cycle_target = outer_target;
+    // Whatever halted the CPU has only ended the inner run.
+    if (cpu.halt_bits) cpu.cycle_count = std::max(cpu.cycle_count, outer_target);
+}
+
+template <class Cpu>
+void run_until(u32 target) {
+    if (Cpu::state.cycle_count >= target) return;
+    if (Cpu::state.executing) return run_inside_instruction<Cpu>(target);
+    run_slice<Cpu>(target);
+}
+
+// MOVE.L and MOVEA.L. Their second bus cycle gives a new interrupt level time to be seen.
+constexpr bool is_long_move(u32 opcode) { return opcode >> 12 == 0b0010; }
+
+// Runs the next instruction inside the current one. It stays in `opcode`, so that the run loop
+// charges its cost. Returns false if it ended in an address error.
+bool execute_extra_instruction() {
+    const AbandonWatch<MainCpu> watch;
+    cpu_main.cycle_count += base_cost<MainCpu>();
+    cpu68k_irq_delay_busy = true;
+    execute_instruction<MainCpu>();
+    cpu68k_irq_delay_busy = false;
+    return !watch.abandoned();
+}
+
+}  // namespace
+
+void cpu68k_init() {
+    if (!cpu68k_opcode_table.front()) fill_dispatch_tables();
+    cpu_main = {};
+    cpu_sub = {};
+}
+
+void cpu68k_reset() {
+    Exceptions<MainCpu>::reset();
+    cpu68k_irq_delay_busy = false;
+}
+
+void cpu68k_sub_reset() { Exceptions<SubCpu>::reset(); }
+
+void cpu68k_run_until(u32 target) { run_until<MainCpu>(target); }
+
+void cpu68k_sub_run_until(u32 target) { run_until<SubCpu>(target); }
+
+void cpu68k_set_irq(u32 level) { cpu_main.irq_level = cpu68k_irq_bits(level); }
+
+void cpu68k_set_irq_delayed(u32 level) {
+    if (!cpu_main.executing || (cpu_main.halt_bits & CPU68K_HALT_BUS)) return cpu68k_set_irq(level);
+
+    if (!cpu68k_irq_delay_busy) {
+        if (!is_long_move(cpu_main.opcode) && !execute_extra_instruction()) return;
+        cpu68k_set_irq(level);
+    }
+    Exceptions<MainCpu>::sample_interrupts();
+}

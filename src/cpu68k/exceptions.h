@@ -1,0 +1,68 @@
+// Exception processing.
+#pragma once
+
+#include "cpu68k/instance.h"
+
+namespace cpu68k {
+
+enum Vector : u8 {
+    VECTOR_RESET = 0,
+    VECTOR_RESET_PC = 1,
+    VECTOR_ADDRESS_ERROR = 3,
+    VECTOR_ILLEGAL = 4,
+    VECTOR_ZERO_DIVIDE = 5,
+    VECTOR_CHK = 6,
+    VECTOR_TRAPV = 7,
+    VECTOR_PRIVILEGE_VIOLATION = 8,
+    VECTOR_LINE_A = 10,
+    VECTOR_LINE_F = 11,
+    VECTOR_UNINITIALISED_INTERRUPT = 15,
+    VECTOR_AUTOVECTORS = 24,
+    VECTOR_TRAPS = 32,
+};
+
+// The R/W bit of an address error's frame.
+enum Access : u8 { ACCESS_WRITE = 0x00, ACCESS_READ = 0x10 };
+
+// Set while the one instruction runs that comes before a delayed interrupt.
+inline bool cpu68k_irq_delay_busy = false;
+
+template <class Cpu>
+struct Exceptions {
+    // Ends an instruction that has run: the frame holds the address of the next one.
+    static void take_exception(u32 vector);
+
+    // These stand in place of an instruction, and of its cost: the frame holds its own address.
+    static void raise_illegal();
+    static void raise_privilege_violation();
+    static void raise_line_a();
+    static void raise_line_f();
+
+    static void take_interrupt(u32 level);
+    static void reset();
+
+    // Loads SR, which may switch stacks and let an interrupt in.
+    static void set_sr(u32 value);
+
+    static void sample_interrupts() {
+        if (Cpu::state.irq_level > Cpu::state.irq_mask) take_interrupt(Cpu::state.irq_level >> 8);
+    }
+};
+
+extern template struct Exceptions<MainCpu>;
+extern template struct Exceptions<SubCpu>;
+
+[[gnu::cold]] void cpu68k_raise_address_error(u32 address, Access access);
+
+// Tests the address of a word or long on the data path. If it faults, the exception has been taken
+// and the handler must return at once.
+template <class Cpu>
+[[nodiscard, gnu::always_inline]] inline bool address_faults(u32 address, Access access) {
+    if (Cpu::CHECKS_ADDRESSES && address % 2 && Cpu::state.addr_check_enabled) [[unlikely]] {
+        cpu68k_raise_address_error(address, access);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace cpu68k
