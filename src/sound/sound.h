@@ -37,7 +37,7 @@ inline std::array<s16, 2 * 1536> host_audio_buffer;
 inline void (*audio_hook_mcd_setup)() = [] {};
 inline void (*audio_hook_mcd_render)(int samples) = [](int) {};
 
-// Returns 0, or -1 if the buffers could not be had.
+// Returns 0: the buffers are static.
 int audio_setup(double frame_rate);
 void audio_free_buffers();
 void audio_init_chips();

@@ -1,0 +1,298 @@
+// The YM2413's channels, each computed in stretches over which its levels and pitches hold still.
+#include <algorithm>
+#include <span>
+#include <utility>
+
+#include "common/config.h"
+#include "sound/fm_operator.h"
+#include "sound/fm_stream.h"
+#include "sound/sound.h"
+#include "sound/ym2413.h"
+
+namespace {
+
+constexpr int PHASE_FRACTION_BITS = 16;
+constexpr int PHASE_BITS = 26;
+
+constexpr u32 YM2413_LEVEL_TABLE_SIZE = 11 * FM_ATTENUATION_PER_OCTAVE;
+constexpr u32 ATTENUATION_PER_ENVELOPE_STEP = 32;
+constexpr u32 YM2413_ENVELOPE_QUIET = YM2413_LEVEL_TABLE_SIZE / ATTENUATION_PER_ENVELOPE_STEP;
+
+// The sine, then the half sine.
+std::array<u16, 2 * FM_SINE_SIZE> ym2413_sine_table;
+
+// The second half is silence, which spares the operators a range check.
+std::array<s16, 2 * YM2413_LEVEL_TABLE_SIZE + 1> ym2413_level_table;
+
+constexpr auto ym2413_eg_step_table = [] {
+    std::array<FmEnvelopeSteps, YM2413_ROW_STILL + 1> table{};
+    std::copy_n(fm_envelope_steps.begin(), YM2413_ROW_FASTEST, table.begin());
+    table[YM2413_ROW_FASTEST] = fm_envelope_steps[FM_ROW_EIGHTS];
+    return table;
+}();
+
+// A triangle of four steps to a level, with a longer foot and a shorter peak.
+constexpr auto ym2413_lfo_am_table = [] {
+    constexpr int FOOT = 7;
+    std::array<u8, YM2413_LFO_AM_LENGTH> table{};
+    for (int i = FOOT; i < std::ssize(table); ++i) {
+        table[i] = static_cast<u8>(1 + std::min<int>(i - FOOT, table.size() - 1 - i) / 4);
+    }
+    return table;
+}();
+
+constexpr s32 vibrato_offset(u32 block_fnumber, u32 lfo_pm) {
+    constexpr std::array<s32, 8> halves = {2, 1, 0, -1, -2, -1, 0, 1};
+    return static_cast<s32>(block_fnumber >> 6 & 7) * halves[lfo_pm] / 2;
+}
+
+constexpr u32 next_noise(u32 lfsr) { return (lfsr ^ (lfsr & 1 ? 0x800302 : 0)) >> 1; }
+
+u32 noise_after(u32 lfsr, std::size_t samples) {
+    static constexpr auto eight_steps = [] {
+        std::array<u32, 256> table{};
+        for (u32 byte = 0; byte < table.size(); ++byte) {
+            table[byte] = byte;
+            for (int step = 0; step < 8; ++step) table[byte] = next_noise(table[byte]);
+        }
+        return table;
+    }();
+    for (; samples >= 8; samples -= 8) lfsr = lfsr >> 8 ^ eight_steps[low_byte(lfsr)];
+    for (; samples > 0; --samples) lfsr = next_noise(lfsr);
+    return lfsr;
+}
+
+Ym2413Counters counters_after(Ym2413Counters counters, u32 samples) {
+    counters.eg += samples;
+    counters.lfo_am += samples * YM2413_LFO_AM_STEP;
+    if (counters.lfo_am >= YM2413_LFO_AM_PERIOD) counters.lfo_am -= YM2413_LFO_AM_PERIOD;
+    counters.lfo_pm += samples * YM2413_LFO_PM_STEP;
+    return counters;
+}
+
+constexpr u32 samples_in_lfo_step(u32 counter, u32 step) {
+    return (~counter & ((1u << YM2413_LFO_FRACTION_BITS) - 1)) / step + 1;
+}
+
+bool envelope_has_arrived(const Ym2413Slot& slot) {
+    switch (slot.eg_state) {
+        case YM2413_EG_ATTACK: return slot.envelope <= 0;
+        case YM2413_EG_DECAY: return slot.envelope >= slot.sustain_level;
+        default: return slot.envelope >= YM2413_ENVELOPE_MAX;
+    }
+}
+
+// An operator during a batch.
+struct Voice {
+    Ym2413Slot* slot;
+    const Ym2413Channel* channel;
+    bool releases;  // a melody's modulator keeps its level after the key is let go
+
+    FmRate rate{};
+    u32 due_mask = 0;
+
+    u32 phase = 0;
+    u32 step = 0;
+    u32 attenuation = 0;
+    std::span<const u16> wave{};
+    std::span<const s16> levels{};  // the level table from `attenuation` on
+
+    bool is_quiet() const { return attenuation == YM2413_ENVELOPE_QUIET; }
+    u32 sine_index() const { return phase >> PHASE_FRACTION_BITS; }
+    s32 at(u32 index) const { return levels[wave[index % FM_SINE_SIZE]]; }
+};
+
+Voice voice_of(int channel, Ym2413Operator op, bool releases) {
+    return {&ym2413_chip.channels[channel].slot[op], &ym2413_chip.channels[channel], releases};
+}
+
+// Null while the envelope rests.
+const FmRate* current_rate(const Voice& voice) {
+    const Ym2413Slot& slot = *voice.slot;
+    switch (slot.eg_state) {
+        case YM2413_EG_DAMP: return &slot.rate_pairs[YM2413_RATE_DAMP];
+        case YM2413_EG_ATTACK: return &slot.rate_pairs[YM2413_RATE_ATTACK];
+        case YM2413_EG_DECAY: return &slot.rate_pairs[YM2413_RATE_DECAY];
+        case YM2413_EG_SUSTAIN:
+            if (slot.sustained || envelope_has_arrived(slot)) return nullptr;
+            return &slot.rate_pairs[YM2413_RATE_RELEASE];
+        case YM2413_EG_RELEASE:
+            if (!voice.releases) return nullptr;
+            return &slot.rate_pairs[slot.sustained && !voice.channel->sustain_on
+                                        ? YM2413_RATE_RELEASE
+                                        : YM2413_RATE_HELD_RELEASE];
+        default: return nullptr;
+    }
+}
+
+void schedule_envelope(Voice& voice) {
+    const FmRate* rate = current_rate(voice);
+    const bool moves = rate && (rate->row != YM2413_ROW_STILL || envelope_has_arrived(*voice.slot));
+    voice.rate = moves ? *rate : FmRate{0, YM2413_ROW_STILL};
+    voice.due_mask = moves ? rate->due_mask() : FM_DUE_NEVER;
+}
+
+void step_envelope(Voice& voice, u32 counter) {
+    if (counter & voice.due_mask || voice.due_mask == FM_DUE_NEVER) return;
+    Ym2413Slot& slot = *voice.slot;
+    const s32 step = ym2413_eg_step_table[voice.rate.row][voice.rate.column(counter)];
+    slot.envelope += slot.eg_state == YM2413_EG_ATTACK ? ~slot.envelope * step >> 2 : step;
+    if (!envelope_has_arrived(slot)) return;
+
+    slot.envelope = std::clamp(slot.envelope, 0, YM2413_ENVELOPE_MAX);
+    switch (slot.eg_state) {
+        case YM2413_EG_DAMP:
+            // The phase restarts just before it takes this sample's step.
+            slot.phase = voice.step;
+            slot.eg_state = YM2413_EG_ATTACK;
+            break;
+        case YM2413_EG_ATTACK: slot.eg_state = YM2413_EG_DECAY; break;
+        case YM2413_EG_DECAY: slot.eg_state = YM2413_EG_SUSTAIN; break;
+        case YM2413_EG_RELEASE: slot.eg_state = YM2413_EG_OFF; break;
+        default: break;
+    }
+    schedule_envelope(voice);
+}
+
+// Takes the voice's level and pitch for the coming stretch, and returns how long that can be. The
+// LFOs move before a sample is made, the envelopes after.
+u32 begin_stretch(Voice& voice, const Ym2413Counters& now, const Ym2413Counters& next) {
+    const Ym2413Slot& slot = *voice.slot;
+    u32 samples = fm_ticks_until_due(now.eg, voice.due_mask);
+
+    u32 attenuation = slot.envelope + slot.level_sum;
+    if (slot.am_enabled && attenuation < YM2413_ENVELOPE_QUIET) {
+        attenuation += ym2413_lfo_am_table[next.lfo_am >> YM2413_LFO_FRACTION_BITS] / 2;
+        samples = std::min(samples, samples_in_lfo_step(next.lfo_am, YM2413_LFO_AM_STEP));
+    }
+    voice.attenuation = std::min(attenuation, YM2413_ENVELOPE_QUIET);
+    voice.levels =
+        std::span{ym2413_level_table}.subspan(voice.attenuation * ATTENUATION_PER_ENVELOPE_STEP);
+    voice.wave = std::span{ym2413_sine_table}.subspan(slot.wave_offset, FM_SINE_SIZE);
+
+    voice.phase = slot.phase;
+    voice.step = slot.phase_step;
+    if (slot.vibrato) {
+        const u32 block_fnumber = voice.channel->block_fnumber;
+        const s32 offset =
+            vibrato_offset(block_fnumber, next.lfo_pm >> YM2413_LFO_FRACTION_BITS & 7);
+        if (offset) voice.step = ym2413_base_step(2 * block_fnumber + offset) * slot.multiple;
+        samples = std::min(samples, samples_in_lfo_step(next.lfo_pm, YM2413_LFO_PM_STEP));
+    }
+    return samples;
+}
+
+// Runs the envelopes and phases of some voices through a batch, and has `synthesise` add the sound
+// of each stretch.
+template <std::size_t N, class Synthesise>
+void run_voices(std::array<Voice, N> voices, std::span<s32> out, Synthesise synthesise) {
+    Ym2413Counters counters = ym2413_chip.counters;
+    for (Voice& voice : voices) schedule_envelope(voice);
+
+    while (!out.empty()) {
+        const Ym2413Counters next = counters_after(counters, 1);
+        u32 count = static_cast<u32>(out.size());
+        for (Voice& voice : voices) count = std::min(count, begin_stretch(voice, counters, next));
+
+        synthesise(voices, out.first(count));
+        out = out.subspan(count);
+
+        counters = counters_after(counters, count);
+        for (Voice& voice : voices) {
+            voice.slot->phase += voice.step * count;
+            step_envelope(voice, counters.eg);
+        }
+    }
+}
+
+void synthesise_pair(std::array<Voice, 2> voices, std::span<s32> out) {
+    auto& [modulator, carrier] = voices;
+    auto [older, newer] = modulator.slot->feedback_out;
+    if (modulator.is_quiet() && carrier.is_quiet() && !older && !newer) return;
+
+    // No feedback is a shift clean out of the phase.
+    const int shift = modulator.slot->feedback_shift ? modulator.slot->feedback_shift : PHASE_BITS;
+    for (s32& sample : out) {
+        const s32 feedback = (older + newer) << shift >> PHASE_FRACTION_BITS;
+        older = std::exchange(newer, modulator.at(modulator.sine_index() + feedback));
+
+        // The modulator is heard a sample late.
+        sample += carrier.at(carrier.sine_index() + 2 * older);
+        modulator.phase += modulator.step;
+        carrier.phase += carrier.step;
+    }
+    modulator.slot->feedback_out = {older, newer};
+}
+
+void ym2413_render_channel(int channel, bool drum, std::span<s32> out) {
+    run_voices<2>(
+        {voice_of(channel, YM2413_MODULATOR, drum), voice_of(channel, YM2413_CARRIER, true)}, out,
+        [](const auto& voices, auto stretch) { synthesise_pair(voices, stretch); });
+}
+
+// The hi-hat, snare and cymbal jump between fixed points of the wave, which bits of the hi-hat's
+// and cymbal's phases and the noise choose.
+void synthesise_drums(std::array<Voice, 4> voices, u32 lfsr, std::span<s32> out) {
+    constexpr std::array<std::array<u16, 2>, 2> hat_points = {{{0x0D0, 0x034}, {0x234, 0x2D0}}};
+    auto& [hat, snare, tom, cymbal] = voices;
+
+    for (s32& sample : out) {
+        const u32 noise = lfsr & 1;
+        const u32 h = hat.sine_index();
+        const u32 c = cymbal.sine_index();
+        const u32 ring = ((h >> 7 ^ h >> 2) | h >> 3 | c >> 5 | c >> 3) & 1;
+
+        sample += hat.at(hat_points[ring][noise]) + snare.at((0x100 + (h & 0x100)) ^ noise << 8) +
+                  tom.at(tom.sine_index()) + cymbal.at(0x100 | ring << 9);
+        for (Voice& voice : voices) voice.phase += voice.step;
+        lfsr = next_noise(lfsr);
+    }
+}
+
+// The drums are twice as loud as the melody, which is added afterwards.
+void ym2413_render_rhythm(std::span<s32> out) {
+    ym2413_render_channel(YM2413_BASS_DRUM, true, out);
+
+    u32 lfsr = ym2413_chip.noise_lfsr;
+    run_voices<4>({voice_of(YM2413_HAT_SNARE, YM2413_MODULATOR, true),
+                   voice_of(YM2413_HAT_SNARE, YM2413_CARRIER, true),
+                   voice_of(YM2413_TOM_CYMBAL, YM2413_MODULATOR, true),
+                   voice_of(YM2413_TOM_CYMBAL, YM2413_CARRIER, true)},
+                  out, [&lfsr](const auto& voices, auto stretch) {
+                      if (!std::ranges::all_of(voices, &Voice::is_quiet)) {
+                          synthesise_drums(voices, lfsr, stretch);
+                      }
+                      lfsr = noise_after(lfsr, stretch.size());
+                  });
+    for (s32& sample : out) sample *= 2;
+}
+
+}  // namespace
+
+void ym2413_build_tables() {
+    const auto sine = std::span{ym2413_sine_table}.first<FM_SINE_SIZE>();
+    const auto half_sine = std::span{ym2413_sine_table}.last<FM_SINE_SIZE>();
+    fm_build_sine_table(sine);
+    std::ranges::fill(half_sine, YM2413_LEVEL_TABLE_SIZE);
+    std::ranges::copy(sine.first(FM_SINE_SIZE / 2), half_sine.begin());
+
+    fm_build_level_table(std::span{ym2413_level_table}.first(YM2413_LEVEL_TABLE_SIZE), 0);
+}
+
+void ym2413_render(u32 first, u32 count) {
+    const auto out = std::span{fm_stream.samples.left}.subspan(first, count);
+    std::ranges::fill(out, 0);
+
+    if (ym2413_rhythm_is_on()) ym2413_render_rhythm(out);
+    const int melody_channels = ym2413_rhythm_is_on() ? YM2413_BASS_DRUM : YM2413_CHANNELS;
+    for (int channel = 0; channel < melody_channels; ++channel) {
+        ym2413_render_channel(channel, false, out);
+    }
+    ym2413_chip.counters = counters_after(ym2413_chip.counters, count);
+    ym2413_chip.noise_lfsr = noise_after(ym2413_chip.noise_lfsr, count);
+
+    // With the setting off no write gets through, so a note could never be ended.
+    const bool heard = ym2413_enable_latch && sys_has_ym2413();
+    for (s32& sample : out) sample = heard ? 2 * sample : 0;
+    std::ranges::copy(out, fm_stream.samples.right.begin() + first);
+}
