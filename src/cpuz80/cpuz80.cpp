@@ -56,15 +56,6 @@ u32 enter_mode_2() {
     return cpuz80_cycles_main(OPCODE_CALL);
 }
 
-[[gnu::noinline]] void cpuz80_accept_interrupt() {
-    leave_halt();
-    cpu_z80.iff1 = cpu_z80.iff2 = 0;
-    const u32 cycles = cpu_z80.im == 1   ? enter_mode_1()
-                       : cpu_z80.im == 2 ? enter_mode_2()
-                                         : enter_mode_0();
-    add_cycles_after_access(cycles + ACKNOWLEDGE_CYCLES);
-}
-
 // IFF2 keeps the old enable, for RETN to restore.
 void accept_nmi() {
     leave_halt();
@@ -74,6 +65,15 @@ void accept_nmi() {
 }
 
 }  // namespace
+
+[[gnu::noinline]] void z80::cpuz80_accept_interrupt() {
+    leave_halt();
+    cpu_z80.iff1 = cpu_z80.iff2 = 0;
+    const u32 cycles = cpu_z80.im == 1   ? enter_mode_1()
+                       : cpu_z80.im == 2 ? enter_mode_2()
+                                         : enter_mode_0();
+    add_cycles_after_access(cycles + ACKNOWLEDGE_CYCLES);
+}
 
 int bus_ack_z80_irq(int) { return -1; }
 
@@ -92,19 +92,6 @@ void cpuz80_reset() {
     cpu_z80.pc = cpu_z80.wz = 0;
     cpu_z80.i = cpu_z80.r = cpu_z80.r_bit7 = 0;
     cpu_z80.im = cpu_z80.iff1 = cpu_z80.iff2 = cpu_z80.ei_shadow = cpu_z80.halted = 0;
-}
-
-void cpuz80_run_until(u32 target) {
-    const u32 outer_slice_end = std::exchange(slice_end, target);
-    while (cpu_z80.cycles < target) {
-        if (cpu_z80.irq_level && cpu_z80.iff1 && !cpu_z80.ei_shadow) [[unlikely]] {
-            cpuz80_accept_interrupt();
-            if (cpu_z80.cycles >= target) break;
-        }
-        cpu_z80.ei_shadow = 0;
-        cpuz80_table_main[fetch_opcode()]();
-    }
-    slice_end = outer_slice_end;
 }
 
 void cpuz80_set_irq(u32 level) { cpu_z80.irq_level = low_byte(level); }

@@ -20,14 +20,12 @@ constexpr HandlerTable make_table(auto handler_of) {
     (std::make_index_sequence<HandlerTable{}.size()>{});
 }
 
-extern const HandlerTable cpuz80_table_main;
 extern const HandlerTable cpuz80_table_cb;
 extern const HandlerTable cpuz80_table_ed;
 extern const HandlerTable cpuz80_table_dd;
 extern const HandlerTable cpuz80_table_fd;
 extern const HandlerTable cpuz80_table_xycb;  // for IX and IY alike
 
-// The target of the run in progress.
-inline u32 slice_end = 0;
+void cpuz80_accept_interrupt();
 
 }  // namespace z80

@@ -1,6 +1,7 @@
 // The unprefixed instructions, which a DD or FD prefix turns from HL to IX or IY.
 #include <utility>
 
+#include "common/dispatch.h"
 #include "cpuz80/alu.h"
 #include "cpuz80/memory.h"
 #include "cpuz80/opcodes.h"
@@ -8,6 +9,9 @@
 
 namespace z80 {
 namespace {
+
+// The target of the run in progress.
+u32 slice_end = 0;
 
 // Beside (IX+d), H and L are still the real H and L.
 template <u8 destination, u8 source, Pair hl>
@@ -161,7 +165,7 @@ void suspend_prefix_chain() {
 
 // Entered after the second of a row of DD and FD prefixes. Only the last one counts, and the bytes
 // after the second leave R alone. Memory may hold nothing else, so a long row yields to the slice.
-void cpuz80_prefix_chained(u8 prefix) {
+[[gnu::noinline]] void cpuz80_prefix_chained(u8 prefix) {
     constexpr u32 LONGEST_UNBROKEN_CHAIN = 16;
     for (u32 length = 2; length <= LONGEST_UNBROKEN_CHAIN || cpu_z80.cycles < slice_end; ++length) {
         const u8 opcode = fetch_byte();
@@ -250,6 +254,21 @@ void execute() {
     // clang-format on
 }
 
+// A copy of what every instruction changes, taken after each one and stored back before the next.
+// That alters nothing, but it shows the compiler that the values can stay in host registers, and
+// spares each instruction the wait for the stores of the one before.
+struct Progress {
+    u16 pc = cpu_z80.pc;
+    u8 r = cpu_z80.r;
+    u32 cycles = cpu_z80.cycles;
+
+    void restate() const {
+        cpu_z80.pc = pc;
+        cpu_z80.r = r;
+        cpu_z80.cycles = cycles;
+    }
+};
+
 template <Pair hl>
 constexpr HandlerTable table_for() {
     return make_table([]<u8 opcode> { return execute<opcode, hl>; });
@@ -257,8 +276,27 @@ constexpr HandlerTable table_for() {
 
 }  // namespace
 
-constinit const HandlerTable cpuz80_table_main = table_for<HL>();
 constinit const HandlerTable cpuz80_table_dd = table_for<IX>();
 constinit const HandlerTable cpuz80_table_fd = table_for<IY>();
 
 }  // namespace z80
+
+[[gnu::flatten]] void cpuz80_run_until(u32 target) {
+    using namespace z80;
+    const u32 outer_slice_end = std::exchange(slice_end, target);
+    Progress progress;
+    while (progress.cycles < target) {
+        if (cpu_z80.irq_level && cpu_z80.iff1 && !cpu_z80.ei_shadow) [[unlikely]] {
+            cpuz80_accept_interrupt();
+            progress = {};
+            continue;
+        }
+        progress.restate();
+        cpu_z80.ei_shadow = 0;
+        dispatch<256>(fetch_opcode(), [&]<u32 opcode> {
+            execute<opcode, HL>();
+            progress = {};
+        });
+    }
+    slice_end = outer_slice_end;
+}

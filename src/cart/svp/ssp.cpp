@@ -2,6 +2,7 @@
 #include "cart/cartridge.h"
 #include "cart/svp/ssp_ports.h"
 #include "cart/svp/svp_board.h"
+#include "common/dispatch.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ enum Group : u32 {
     MODIFY = 0x48,
     MULTIPLY_ADD = 0x4B,
     MULTIPLY_LOAD = 0x5B,
+    GROUP_COUNT = 0x80,
 };
 enum Operation : u32 { SUB = 1, CMP = 3, ADD, AND, OR, EOR };
 enum Form : u32 { REGISTER, POINTED, DIRECT = 3, IMMEDIATE, INDIRECT, POINTER = 9, SHORT = 12 };
@@ -77,11 +79,18 @@ struct Slice {
     SspContext& ssp = board.ssp;
     u32 a = ssp.a;
     u16 pc = ssp.regs[SSP_REG_PC];
+    u32 flags = ssp.regs[SSP_REG_ST] & ARITHMETIC_FLAGS;
     int budget = SSP_RUN_BUDGET;
 
-    u16& status() { return ssp.regs[SSP_REG_ST]; }
+    u16 status() const { return (ssp.regs[SSP_REG_ST] & ~ARITHMETIC_FLAGS) | flags; }
+    u32 modulo_bits() const { return ssp.regs[SSP_REG_ST] & SSP_ST_MODULO; }
     u16 accumulator_high() const { return a >> 16; }
     void set_accumulator_high(u32 value) { a = value << 16 | (a & 0xFFFF); }
+
+    void set_status(u16 value) {
+        ssp.regs[SSP_REG_ST] = value;
+        flags = value & ARITHMETIC_FLAGS;
+    }
 
     u32 product() const {
         const s32 x = static_cast<s16>(ssp.regs[SSP_REG_X]);
@@ -116,15 +125,16 @@ struct Slice {
         return ssp.stack[index];
     }
 
-    u16 read_register(u32 number) {
+    [[gnu::always_inline]] u16 read_register(u32 number) {
         if (number == SSP_REG_A) return accumulator_high();
-        if (number <= SSP_REG_ST) return ssp.regs[number];
-        if (number >= SSP_REG_PM0 && number <= SSP_REG_PM4) {
+        if (number < SSP_REG_A) return ssp.regs[number];
+        if (number >= SSP_REG_PM0 && number <= SSP_REG_PM4) [[likely]] {
             const u16 value = ssp_read_port(board, number, last_fetched_address());
             stop_if_waiting();
             return value;
         }
         switch (number) {
+            case SSP_REG_ST: return status();
             case SSP_REG_STACK: return pop();
             case SSP_REG_PC: return pc;
             case SSP_REG_P: return product() >> 16;
@@ -134,16 +144,17 @@ struct Slice {
         }
     }
 
-    void write_register(u32 number, u16 value) {
+    [[gnu::always_inline]] void write_register(u32 number, u16 value) {
         if (number == SSP_REG_A) return set_accumulator_high(value);
-        if (number <= SSP_REG_ST) {
+        if (number < SSP_REG_A) {
             if (number != SSP_REG_CONST) ssp.regs[number] = value;
             return;
         }
-        if (number >= SSP_REG_PM0 && number <= SSP_REG_PM4) {
+        if (number >= SSP_REG_PM0 && number <= SSP_REG_PM4) [[likely]] {
             return ssp_write_port(board, number, value, last_fetched_address());
         }
         switch (number) {
+            case SSP_REG_ST: return set_status(value);
             case SSP_REG_STACK: return push(value);
             case SSP_REG_PC: return jump(value);
             case SSP_REG_PMC: return ssp_write_pmc(ssp, value);
@@ -152,9 +163,9 @@ struct Slice {
     }
 
     void load_register(Opcode op) {
-        if (op.word == OPCODE_LOAD_PRODUCT) {
+        if (op.word == OPCODE_LOAD_PRODUCT) [[unlikely]] {
             a = product();
-        } else if (op.word == OPCODE_BLIND_READ_AL) {
+        } else if (op.word == OPCODE_BLIND_READ_AL) [[unlikely]] {
             ssp_cancel_pmc(ssp);
         } else {
             write_register(op.destination(), read_register(op.source()));
@@ -171,8 +182,8 @@ struct Slice {
         const u32 address = pointer_register(operand);
         if (operand.step != PointerOperand::NONE) {
             u32 next = operand.step == PointerOperand::DOWN_MODULO ? address - 1 : address + 1;
-            if (reading && operand.step != PointerOperand::UP && (status() & SSP_ST_MODULO)) {
-                const u32 block = ~0u << (status() & SSP_ST_MODULO);
+            if (reading && operand.step != PointerOperand::UP && modulo_bits()) {
+                const u32 block = ~0u << modulo_bits();
                 next = (address & block) | (next & ~block);
             }
             pointer_register(operand) = low_byte(next);
@@ -191,7 +202,7 @@ struct Slice {
 
     u32 with_flags(u32 result, u16 cleared) {
         const u32 zero = result == 0;
-        status() = (status() & ~cleared) | zero * SSP_ST_ZERO | (result >> 16 & SSP_ST_NEGATIVE);
+        flags = (flags & ~cleared) | zero * SSP_ST_ZERO | (result >> 16 & SSP_ST_NEGATIVE);
         return result;
     }
 
@@ -202,7 +213,8 @@ struct Slice {
         return u32{read_register(number)} << 16;
     }
 
-    void operate(u32 operation, u32 operand) {
+    template <u32 operation>
+    void operate(u32 operand) {
         switch (operation) {
             case SUB: a = with_flags(a - operand, ARITHMETIC_FLAGS); break;
             case CMP: with_flags(a - operand, ARITHMETIC_FLAGS); break;
@@ -210,22 +222,25 @@ struct Slice {
             case AND: a = with_flags(a & operand, LOGIC_FLAGS); break;
             case OR: a = with_flags(a | operand, LOGIC_FLAGS); break;
             case EOR: a = with_flags(a ^ operand, LOGIC_FLAGS); break;
+            default: break;
         }
     }
 
     // Any other group does nothing.
+    template <u32 group>
     void alu(Opcode op) {
-        const u32 operation = op.group() >> 4;
+        constexpr u32 operation = group >> 4;
         if (operation != SUB && operation < CMP) return;
-        const auto apply = [&](u32 word) { operate(operation, word << 16); };
-        switch (op.group() & 0xF) {
-            case REGISTER: return operate(operation, register_operand(op.source()));
+        const auto apply = [&](u32 word) { operate<operation>(word << 16); };
+        switch (group & 0xF) {
+            case REGISTER: return operate<operation>(register_operand(op.source()));
             case POINTED: return apply(read_pointer(op.pointer()));
             case DIRECT: return apply(ssp.ram[op.address()]);
             case IMMEDIATE: return apply(fetch());
             case INDIRECT: return apply(read_pointer_program(op.pointer()));
             case POINTER: return apply(pointer_register(op.pointer()));
             case SHORT: return apply(low_byte(op.word));
+            default: return;
         }
     }
 
@@ -241,15 +256,15 @@ struct Slice {
 
     void multiply_load(Opcode op) {
         a = 0;
-        status() &= ~ARITHMETIC_FLAGS;
+        flags = 0;
         load_multiplier(op);
     }
 
     bool condition_holds(Opcode op) {
         switch (op.condition()) {
             case ALWAYS: return true;
-            case IF_ZERO: return bool(status() & SSP_ST_ZERO) == op.wanted_flag();
-            case IF_NEGATIVE: return bool(status() & SSP_ST_NEGATIVE) == op.wanted_flag();
+            case IF_ZERO: return bool(flags & SSP_ST_ZERO) == op.wanted_flag();
+            case IF_NEGATIVE: return bool(flags & SSP_ST_NEGATIVE) == op.wanted_flag();
             default: return false;
         }
     }
@@ -273,9 +288,10 @@ struct Slice {
         with_flags(a, LOGIC_FLAGS);
     }
 
+    template <u32 group>
     void execute(Opcode op) {
         const auto load = [&](u16 value) { write_register(op.destination(), value); };
-        switch (op.group()) {
+        switch (group) {
             case LOAD_REGISTER: return load_register(op);
             case LOAD_POINTED: return load(read_pointer(op.pointer()));
             case LOAD_DIRECT: return set_accumulator_high(ssp.ram[op.address()]);
@@ -301,16 +317,18 @@ struct Slice {
             case CALL: return branch<true>(op);
             case BRANCH: return branch<false>(op);
             case MODIFY: return modify(op);
-            default: return alu(op);
+            default: return alu<group>(op);
         }
     }
 
     void run() {
         stop_if_waiting();
         do {
-            execute({fetch()});
+            const Opcode op{fetch()};
+            dispatch<GROUP_COUNT>(op.group(), [&]<u32 group> { execute<group>(op); });
         } while (--budget > 0);
         ssp.a = a;
+        ssp.regs[SSP_REG_ST] = status();
         ssp.p = product();
         ssp.regs[SSP_REG_PC] = pc;
     }

@@ -41,23 +41,22 @@ inline u16 ssp_pm_read(const SvpBoard& board, u32& pointer) {
     return value;
 }
 
-inline u16 overwrite_nibbles(u16 word, u16 value) {
-    const u32 nonzero = (value | value >> 1 | value >> 2 | value >> 3) & 0x1111;
-    return (word & ~(nonzero * 0xF)) | value;
+inline void ssp_pm_store(u16& word, u16 value, u32 mode) {
+    if (mode & SSP_PM_OVERWRITE) {
+        const u32 nonzero_nibbles = (value | value >> 1 | value >> 2 | value >> 3) & 0x1111;
+        value |= word & ~(nonzero_nibbles * 0xF);
+    }
+    word = value;
 }
 
 inline void ssp_pm_write(SvpBoard& board, u32& pointer, u16 value) {
     const u32 mode = pointer >> 16;
     const auto address = static_cast<u16>(pointer);
-    const auto store_in_dram = [&] {
-        u16& word = board.dram[address];
-        word = mode & SSP_PM_OVERWRITE ? overwrite_nibbles(word, value) : value;
-    };
-    if ((ssp_pm_kind(mode) & ~SSP_PM_OVERWRITE) == SSP_PM_DRAM) {
-        store_in_dram();
+    if ((ssp_pm_kind(mode) & ~SSP_PM_OVERWRITE) == SSP_PM_DRAM) [[likely]] {
+        ssp_pm_store(board.dram[address], value, mode);
         pointer += ssp_pm_increment(mode);
     } else if ((mode & ~SSP_PM_OVERWRITE) == (SSP_PM_CELL_STEP | SSP_PM_DRAM)) {
-        store_in_dram();
+        ssp_pm_store(board.dram[address], value, mode);
         pointer += address % 2 ? 31 : 1;
     } else if (ssp_pm_kind(mode) == SSP_PM_IRAM) {
         board.program[address % SSP_IRAM_WORDS] = value;
@@ -104,9 +103,9 @@ inline u16 ssp_read_plain_port(SspContext& ssp, u32 port, u16 at) {
         value = ssp_pm_read(board, pointer);
         ssp.pmc = pointer;
     }
-    if (port == SSP_REG_PM4) {
-        if (at == SSP_POLLS_30FE08_AT && value == 0) ssp.wait_flags |= SSP_WAIT_30FE08;
-        if (at == SSP_POLLS_30FE06_AT && value == 0) ssp.wait_flags |= SSP_WAIT_30FE06;
+    if (at == SSP_POLLS_30FE08_AT || at == SSP_POLLS_30FE06_AT) [[unlikely]] {
+        const u32 wait = at == SSP_POLLS_30FE08_AT ? SSP_WAIT_30FE08 : SSP_WAIT_30FE06;
+        if (port == SSP_REG_PM4 && value == 0) ssp.wait_flags |= wait;
     }
     return value;
 }
