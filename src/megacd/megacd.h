@@ -32,6 +32,9 @@ void mcd_begin_frame();
 void mcd_run_line(u32 line_end);
 void mcd_end_frame();
 
+// For the VDP, whose DMA gets each word of the word RAM one access late.
+McdBootMode mcd_boot_mode();
+
 // The gate array's main side, $A12000-$A120FF.
 u32 mcd_read8_main_regs(u32 address);
 u32 mcd_read16_main_regs(u32 address);

@@ -57,6 +57,9 @@ void vdp_begin_field();
 
 void vdp_schedule_dma(u32 time);
 
+// Of a game for the 3-D glasses only one eye's frames are drawn.
+bool vdp_glasses_hide_frame();
+
 // The renderer.
 inline void (*render_hook_sprites)(int parity);
 inline void (*render_hook_parse_sprites)(int line);  // prepares the line after
@@ -66,8 +69,9 @@ void render_draw_line(int line);
 void render_border_line(int line);
 
 // The layout of the block changed with the last digit of the state's version.
+constexpr bool vdp_state_has_fifo(char patch_digit) { return patch_digit >= '5'; }
 constexpr std::size_t vdp_state_block_size(char patch_digit) {
-    return patch_digit < '5' ? 66871 : 66885;
+    return vdp_state_has_fifo(patch_digit) ? 66885 : 66871;
 }
 void vdp_save_state_block(StateWriter& stream);
 void vdp_load_state_block(StateReader& stream, char patch_digit);

@@ -1,0 +1,144 @@
+// Mode 4: the Master System's one scrolling plane, with eight sprites on a line.
+#include <bit>
+
+#include "video/render.h"
+#include "video/vdp_memory.h"
+
+namespace {
+
+constexpr u32 NAME_TILE = 0x01FF;
+constexpr u32 NAME_HFLIP_M4 = 0x0200;
+constexpr u32 NAME_VFLIP_M4 = 0x0400;
+
+constexpr int COLUMNS = 32;
+constexpr u32 NAME_ROW_BYTES = 2 * COLUMNS;
+constexpr int LOCKED_TOP_LINES = 16;
+constexpr int FIRST_LOCKED_COLUMN = 24;
+
+constexpr int SPRITE_COUNT = 64;
+constexpr int SPRITES_PER_LINE = 8;
+constexpr int FIRST_GENERATION_ZOOMED_SPRITES = 4;
+
+// The name table has 28 rows under 192 lines, and 32 under a taller picture.
+u32 name_row_address(u32 y) {
+    const u32 mask =
+        vdp_regs[VDP_REG_NAME_TABLE] << 10 | (vdp_is_first_generation() ? 0x3FF : 0x7FF);
+    if (video_out.view_h == 192) return (0x3800 + y / TILE_SIZE % 28 * NAME_ROW_BYTES) & mask;
+    return (0x3700 & mask) + y / TILE_SIZE % 32 * NAME_ROW_BYTES;
+}
+
+// Draws the screen's columns from `first` up to `end`, out of line `y` of the plane.
+void draw_columns(int first, int end, u32 y, u32 hscroll) {
+    const u32 names = name_row_address(y);
+    for (int column = first; column < end; ++column) {
+        const u32 name = vdp_vram_word(names + (column - hscroll / TILE_SIZE) % COLUMNS * 2);
+        const u32 row = (name & NAME_VFLIP_M4 ? ~y : y) % TILE_SIZE;
+        const u32 mirror = (name & NAME_HFLIP_M4) * (TILE_CACHE_MIRRORED / NAME_HFLIP_M4);
+        const u8 attributes = name >> 7 & (PIXEL_SPRITE_PALETTE_M4 | PIXEL_PRIORITY_M4);
+        render_line.store_row(column * TILE_SIZE + hscroll % TILE_SIZE,
+                              render_tile_cache[mirror + (name & NAME_TILE) * TILE_SIZE + row] |
+                                  repeat_pixel(attributes));
+    }
+}
+
+// The Mega Drive's VDP cannot zoom.
+bool sprites_zoomed() {
+    return vdp_mode2_has(VDP_MODE2_ZOOM_SPRITES) && !sys_is_mega_drive_family();
+}
+
+void render_parse_sprites_m4(int line) {
+    const u8 table_register = vdp_regs[VDP_REG_SPRITE_TABLE];
+    const u32 table = table_register << 7 & 0x3F00;
+    const bool masked = vdp_is_first_generation() && !(table_register & 1);
+    const u32 x_and_pattern = masked ? table : table + 0x80;
+
+    const int zoom = sprites_zoomed();
+    const u32 height = (vdp_mode2_has(VDP_MODE2_LARGE_SPRITES) ? 2 * TILE_SIZE : TILE_SIZE) << zoom;
+    const int end_marker = video_out.view_h + 16;
+
+    SpriteLine& found = render_sprite_lines[(line + 1) & 1];
+    int count = 0;
+    for (int sprite = 0; sprite < SPRITE_COUNT; ++sprite) {
+        const u8 y = vdp_vram[table + sprite];
+        if (y == end_marker) break;
+        // The last 16 positions lie above the picture.
+        const u32 row = line + 16 - u8(y + 16);
+        if (row >= height) continue;
+        if (count == SPRITES_PER_LINE) {
+            if (line >= 0 && line < video_out.view_h) {
+                vdp_sprite_status_pending = VDP_STATUS_OVERFLOW;
+            }
+            break;
+        }
+        const u32 entry = x_and_pattern + 2 * sprite;
+        found[count++] = {u16(row >> zoom), vdp_vram[entry], vdp_vram[entry + 1], 0};
+    }
+    render_sprite_counts[(line + 1) & 1] = count;
+}
+
+u32 sprite_pattern_mask() {
+    const u32 mask =
+        vdp_regs[VDP_REG_SPRITE_PATTERNS] << 6 | (vdp_is_first_generation() ? 0x3F : 0xFF);
+    return mask & NAME_TILE & (vdp_mode2_has(VDP_MODE2_LARGE_SPRITES) ? ~1u : ~0u);
+}
+
+// The flag is raised when the beam gets to the line's first collision, so its place is noted.
+void note_collision(int x, Pixels collisions) {
+    if (vdp_status & VDP_STATUS_COLLISION || !any_set(collisions)) return;
+    const auto halves = u64x2(collisions);
+    const int bit = halves[0] ? std::countr_zero(halves[0]) : 64 + std::countr_zero(halves[1]);
+    vdp_status |= VDP_STATUS_COLLISION;
+    vdp_collision_pos = make_word(vdp_current_line, (x + bit / 8 + 13) / 2);
+}
+
+void lay_sprite(int x, Pixels colours) {
+    constexpr Pixels LANES = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    if (x < 0) colours &= LANES >= s8(-x);
+    if (x > RENDER_8BIT_WIDTH - PIXELS_PER_VECTOR) colours &= LANES < s8(RENDER_8BIT_WIDTH - x);
+
+    const Pixels under = render_line.load(x), taken = marked_by_sprite(under), clear = colours == 0;
+    const Pixels hidden = ((under & s8(PIXEL_PRIORITY_M4)) != 0) & ~transparent(under);
+    const Pixels over = choose(hidden, under, colours | s8(PIXEL_SPRITE_PALETTE_M4));
+    render_line.store(x, choose(clear | taken, under, over | s8(PIXEL_SPRITE)));
+    note_collision(x, taken & ~clear);
+}
+
+void render_draw_sprites_m4(int parity) {
+    if (render_dirty_groups) render_expand_tiles_m4();
+    render_begin_8bit_sprites();
+
+    const u32 pattern_mask = sprite_pattern_mask();
+    const int shift = vdp_mode1_has(VDP_MODE1_SHIFT_SPRITES) ? TILE_SIZE : 0;
+    int zooms_left = vdp_is_first_generation() ? FIRST_GENERATION_ZOOMED_SPRITES : SPRITE_COUNT;
+    if (!sprites_zoomed()) zooms_left = 0;
+
+    for (const SpriteLineEntry& sprite : render_sprites_of(parity)) {
+        const u32 tile = (sprite.name | 0x100) & pattern_mask;
+        const u32 row = (tile * TILE_SIZE + sprite.row) % ((NAME_TILE + 1) * TILE_SIZE);
+        Pixels colours = join_rows(render_tile_cache[row], 0);
+        if (zooms_left-- > 0) colours = zip_low(colours, colours);
+        // Just after a switch of mode, the list is still mode 5's, whose positions reach further.
+        if (sprite.x - shift < RENDER_8BIT_WIDTH) lay_sprite(sprite.x - shift, colours);
+    }
+    render_mask_game_gear_window();
+}
+
+}  // namespace
+
+void render_draw_bg_m4(int line) {
+    if (render_dirty_groups) render_expand_tiles_m4();
+    const bool top_locked = vdp_mode1_has(VDP_MODE1_LOCK_TOP_ROWS) && line < LOCKED_TOP_LINES;
+    const u32 hscroll = top_locked ? 0 : vdp_regs[VDP_REG_M4_HSCROLL];
+    const u32 y = vdp_vscroll_latch + line;
+
+    // Nothing is fetched for the pixels that fine scrolling uncovers.
+    render_line.store_row(0, 0);
+    draw_columns(0, FIRST_LOCKED_COLUMN, y, hscroll);
+    draw_columns(FIRST_LOCKED_COLUMN, COLUMNS,
+                 vdp_mode1_has(VDP_MODE1_LOCK_RIGHT_COLUMNS) ? line : y, hscroll);
+}
+
+void render_select_sprites_m4() {
+    render_hook_sprites = render_draw_sprites_m4;
+    render_hook_parse_sprites = render_parse_sprites_m4;
+}

@@ -1,0 +1,176 @@
+// Mode 5's background: two scrolling planes, and the window that replaces a part of plane A.
+#include "video/mode5_cell.h"
+#include "video/render.h"
+#include "video/vdp_memory.h"
+
+namespace {
+
+// The VDP fetches cells two at a time. A column is as wide as such a pair.
+constexpr int COLUMN_WIDTH = 2 * TILE_SIZE;
+constexpr u32 PAIR_BYTES = 4;
+
+enum Plane { PLANE_A, PLANE_B };  // in the order of the scroll tables
+
+WindowClip plane_a_clip, window_clip;
+
+struct CellPair {
+    u32 names;  // the left cell's in the low half
+    u32 row;
+};
+
+// Where the tile cache has this row of a cell; or of eight cells, given vectors.
+template <bool DOUBLE_RES>
+auto cache_row(auto name, auto row) {
+    constexpr u16 HEIGHT = CELL_HEIGHT<DOUBLE_RES>;
+    const auto flip = (name / NAME_VFLIP & 1) * u16{HEIGHT - 1};
+    if constexpr (DOUBLE_RES) {
+        return (name * HEIGHT & u16{TILE_CACHE_MIRRORED - 1}) | name_mirror_offset(name) |
+               (row ^ flip);
+    } else {
+        // The flip bit follows the tile's number, just as the mirror images follow the tiles.
+        return (name & u16{2 * NAME_HFLIP - 1}) * HEIGHT | (row ^ flip);
+    }
+}
+
+template <bool DOUBLE_RES>
+void draw_pair(LineBuffer& line, int x, CellPair pair) {
+    for (const u32 name : {pair.names & 0xFFFF, pair.names >> 16}) {
+        line.store_row(x, render_tile_cache[cache_row<DOUBLE_RES>(name, pair.row)] |
+                              repeat_pixel(name_attributes(name)));
+        x += TILE_SIZE;
+    }
+}
+
+template <bool DOUBLE_RES>
+void draw_four_pairs(LineBuffer& line, int x, u32x4 pair_names, u32x4 pair_rows) {
+    const auto names = u16x8(pair_names);
+    const u16x8 rows = cache_row<DOUBLE_RES>(names, u16x8(pair_rows | pair_rows << 16));
+    const auto pixels = [&](int pair) {
+        return join_rows(render_tile_cache[rows[2 * pair]], render_tile_cache[rows[2 * pair + 1]]);
+    };
+
+    // Each cell's attributes are doubled, and doubled twice more, to cover its eight pixels.
+    const u16x8 attributes = name_attributes(names) * 0x0101;
+    const auto left = u32x4(zip_low(attributes, attributes));
+    const auto right = u32x4(zip_high(attributes, attributes));
+    line.store(x, pixels(0) | Pixels(zip_low(left, left)));
+    line.store(x + COLUMN_WIDTH, pixels(1) | Pixels(zip_high(left, left)));
+    line.store(x + 2 * COLUMN_WIDTH, pixels(2) | Pixels(zip_low(right, right)));
+    line.store(x + 3 * COLUMN_WIDTH, pixels(3) | Pixels(zip_high(right, right)));
+}
+
+// Draws the pair that `fetch` gives for each column, moved right by `fine` pixels.
+template <bool DOUBLE_RES>
+void draw_columns(LineBuffer& line, WindowClip clip, int fine, auto fetch) {
+    int column = clip.left;
+    for (; column + 4 <= clip.right; column += 4) {
+        const CellPair a = fetch(column), b = fetch(column + 1);
+        const CellPair c = fetch(column + 2), d = fetch(column + 3);
+        draw_four_pairs<DOUBLE_RES>(line, column * COLUMN_WIDTH + fine,
+                                    u32x4{a.names, b.names, c.names, d.names},
+                                    u32x4{a.row, b.row, c.row, d.row});
+    }
+    for (; column < clip.right; ++column) {
+        draw_pair<DOUBLE_RES>(line, column * COLUMN_WIDTH + fine, fetch(column));
+    }
+}
+
+// The column that scrolls in from the left has no VSRAM entry of its own.
+u32 left_edge_vscroll() {
+    if (!vdp_h40()) return 0;
+    return vdp_vsram[VDP_VSRAM_USED_ENTRIES - 2] & vdp_vsram[VDP_VSRAM_USED_ENTRIES - 1];
+}
+
+template <bool DOUBLE_RES, bool COLUMN_SCROLL>
+void draw_plane(LineBuffer& buffer, Plane plane, WindowClip clip, int line) {
+    const u32 hscroll_entry = vdp_hscroll_base + (line & vdp_hscroll_line_mask) * PAIR_BYTES;
+    const u32 hscroll = vdp_vram_word(hscroll_entry + 2 * plane);
+    const int fine = hscroll % COLUMN_WIDTH, coarse = hscroll / COLUMN_WIDTH;
+
+    const u32 base = plane == PLANE_A ? vdp_plane_a_base : vdp_plane_b_base;
+    const auto fetch = [=, row_mask = vdp_plane_row_mask, shift = vdp_plane_shift,
+                        column_mask = vdp_plane_col_mask,
+                        odd_field = vdp_odd_field](int column, u32 vscroll) {
+        constexpr u32 ROWS_WITHIN_8K = 0x1FC0;
+        const u32 y = ((DOUBLE_RES ? vscroll / 2 : vscroll) + line) & row_mask;
+        const u32 names = base + (y / TILE_SIZE << shift & ROWS_WITHIN_8K);
+        return CellPair{vdp_vram_pair(names + ((column - coarse) & column_mask) * PAIR_BYTES),
+                        cell_row_in_field<DOUBLE_RES>(y % TILE_SIZE, odd_field)};
+    };
+    const u32 vscroll = vdp_vsram[plane];
+
+    if (fine != 0) {
+        // Beside the window the VDP has no time to fetch this pair, and repeats the next one.
+        const int column = clip.left == 0 ? -1 : clip.left;
+        draw_pair<DOUBLE_RES>(buffer, (clip.left - 1) * COLUMN_WIDTH + fine,
+                              fetch(column, COLUMN_SCROLL ? left_edge_vscroll() : vscroll));
+    }
+    draw_columns<DOUBLE_RES>(buffer, clip, fine, [=](int column) {
+        return fetch(column, COLUMN_SCROLL ? vdp_vsram[2 * column + plane] : vscroll);
+    });
+}
+
+template <bool DOUBLE_RES>
+void draw_window(WindowClip clip, int line) {
+    const u32 names = vdp_window_base + line / TILE_SIZE * (vdp_h40() ? 32 : 16) * PAIR_BYTES;
+    const u32 row = cell_row_in_field<DOUBLE_RES>(line % TILE_SIZE, vdp_odd_field);
+    draw_columns<DOUBLE_RES>(render_layer, clip, 0, [=](int column) {
+        return CellPair{vdp_vram_pair(names + column * PAIR_BYTES), row};
+    });
+}
+
+bool in_window_rows(int line) {
+    const u8 position = vdp_regs[VDP_REG_WINDOW_Y];
+    const bool past_edge = line >= (position & VDP_WINDOW_EDGE) * TILE_SIZE;
+    return past_edge == bool(position & VDP_WINDOW_PAST_EDGE);
+}
+
+// Plane A is in front, unless only plane B has priority. A cell's priority lights its whole area,
+// transparent pixels included.
+template <bool SHADOW>
+void merge_planes(int width) {
+    for (int x = 0; x < width; x += PIXELS_PER_VECTOR) {
+        const Pixels a = render_layer.load(x) & s8(~PIXEL_SPRITE), b = render_line.load(x);
+        const Pixels opaque_b = b & ~transparent(b);
+        const Pixels b_shows = transparent(a) | (opaque_b > (a | s8(PIXEL_CRAM_ENTRY)));
+        Pixels merged = choose(b_shows, opaque_b, a);
+        if constexpr (SHADOW) merged |= ((a | b) >= s8(PIXEL_PRIORITY)) & s8(PIXEL_LIT);
+        render_line.store(x, merged);
+    }
+}
+
+template <bool DOUBLE_RES, bool COLUMN_SCROLL>
+void render_draw_bg_m5(int line) {
+    if (render_dirty_groups) render_expand_tiles_m5();
+    const int width = video_out.view_w;
+    const WindowClip whole_line{0, width / COLUMN_WIDTH, true};
+
+    draw_plane<DOUBLE_RES, COLUMN_SCROLL>(render_line, PLANE_B, whole_line, line);
+    if (in_window_rows(line) || !plane_a_clip.enabled) {
+        draw_window<DOUBLE_RES>(whole_line, line);
+    } else {
+        draw_plane<DOUBLE_RES, COLUMN_SCROLL>(render_layer, PLANE_A, plane_a_clip, line);
+        if (window_clip.enabled) draw_window<DOUBLE_RES>(window_clip, line);
+    }
+    vdp_shadow_enabled() ? merge_planes<true>(width) : merge_planes<false>(width);
+}
+
+}  // namespace
+
+void render_set_window_clip(u8 position, bool h40) {
+    const int columns = (h40 ? VDP_WIDTH_H40 : VDP_WIDTH_H32) / COLUMN_WIDTH;
+    const int edge = position & VDP_WINDOW_EDGE;
+    const WindowClip left{0, std::min(edge, columns), edge > 0};
+    const WindowClip right{edge, columns, edge <= columns};
+    const bool window_on_right = position & VDP_WINDOW_PAST_EDGE;
+    window_clip = window_on_right ? right : left;
+    plane_a_clip = window_on_right ? left : right;
+}
+
+void render_select_background_m5() {
+    constexpr void (*VARIANTS[2][2])(int) = {
+        {render_draw_bg_m5<false, false>, render_draw_bg_m5<false, true>},
+        {render_draw_bg_m5<true, false>, render_draw_bg_m5<true, true>},
+    };
+    render_hook_background = VARIANTS[vdp_double_res][vdp_column_scroll()];
+}

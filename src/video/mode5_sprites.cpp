@@ -1,0 +1,198 @@
+// Mode 5's sprites: found a line ahead, and laid over the finished background.
+#include "video/mode5_cell.h"
+#include "video/render.h"
+#include "video/vdp_memory.h"
+
+namespace {
+
+constexpr int MAX_SPRITES = 80;
+constexpr int ENTRY_BYTES = 8;
+constexpr int ORIGIN = 128;  // the sprite coordinates of the picture's top left corner
+constexpr u32 COORDINATE_MASK = 0x1FF;
+
+// The words of a table entry. The first two are read from the VDP's cache, the others from VRAM.
+enum EntryOffset { ENTRY_Y = 0, ENTRY_SIZE_AND_LINK = 2, ENTRY_NAME = 4, ENTRY_X = 6 };
+
+constexpr int cells_wide(u32 size) { return (size >> 2 & 3) + 1; }
+constexpr int cells_high(u32 size) { return (size & 3) + 1; }
+
+// The VDP follows the links anew for every line. Here they are followed once after each change,
+// and the sprites sorted into the bands of eight lines that they touch, in the order of the walk.
+struct LinkedSprite {
+    u16 y;
+    u8 size, number;
+};
+
+struct Band {
+    int count;
+    std::array<LinkedSprite, MAX_SPRITES> sprites;
+};
+
+struct WalkRules {
+    int table_size, steps;
+    bool double_res;
+    bool operator==(const WalkRules&) const = default;
+};
+
+std::array<Band, 240 / TILE_SIZE> bands;
+WalkRules rules_of_bands;
+
+void add_to_bands(LinkedSprite sprite) {
+    const int top = std::max<int>(sprite.y, ORIGIN) - ORIGIN;
+    const int bottom = std::min<int>(sprite.y - ORIGIN + cells_high(sprite.size) * TILE_SIZE,
+                                     bands.size() * TILE_SIZE);
+    for (int band = top / TILE_SIZE; band * TILE_SIZE < bottom; ++band) {
+        bands[band].sprites[bands[band].count++] = sprite;
+    }
+}
+
+void walk_links(WalkRules rules) {
+    for (Band& band : bands) band.count = 0;
+    u8 number = 0;
+    for (int step = 0; step < rules.steps; ++step) {
+        const u32 entry = number * ENTRY_BYTES;
+        const u16 y = load_from<u16>(vdp_sat_cache, entry + ENTRY_Y) >> rules.double_res;
+        const u16 size_and_link = load_from<u16>(vdp_sat_cache, entry + ENTRY_SIZE_AND_LINK);
+        add_to_bands({u16(y & COORDINATE_MASK), u8(high_byte(size_and_link) & 0x0F), number});
+        number = size_and_link & 0x7F;
+        if (number == 0 || number >= rules.table_size) break;
+    }
+    rules_of_bands = rules;
+    vdp_sat_cache_changed = false;
+}
+
+void render_parse_sprites_m5(int line) {
+    const WalkRules rules{video_out.view_w / 4, vdp_sprite_pixel_limit / 4, vdp_double_res};
+    if (vdp_sat_cache_changed || rules != rules_of_bands) walk_links(rules);
+
+    const int next = line + 1, limit = video_out.view_w / 16;
+    const u32 table = vdp_sat_base;
+    const Band& band = bands[next / TILE_SIZE];
+    SpriteLine& found = render_sprite_lines[next & 1];
+    int count = 0;
+    for (const auto [y, size, number] : std::span{band.sprites}.first(band.count)) {
+        const u16 row = next + ORIGIN - y;
+        if (row >= cells_high(size) * TILE_SIZE) continue;
+        if (count == limit) {
+            vdp_status |= VDP_STATUS_OVERFLOW;
+            break;
+        }
+        const u32 entry = table + number * ENTRY_BYTES;
+        found[count++] = {row, u16(vdp_vram_word(entry + ENTRY_X) & COORDINATE_MASK),
+                          vdp_vram_word(entry + ENTRY_NAME), size};
+    }
+    render_sprite_counts[next & 1] = count;
+}
+
+// Lays 16 pixels of a sprite on the line, where an earlier sprite keeps its place even when the
+// background hides it. Returns the pixels at which the two collide.
+template <bool SHADOW>
+Pixels lay_pixels(LineBuffer& line, int x, Pixels colours, Pixels attributes) {
+    const Pixels under = line.load(x), taken = marked_by_sprite(under), clear = colours == 0;
+    Pixels over = colours | attributes;
+    if constexpr (!SHADOW) {
+        const Pixels hidden = under > (attributes | s8(PIXEL_CRAM_ENTRY));
+        over = choose(hidden, under, over) & s8(PIXEL_CRAM_ENTRY);
+    }
+    line.store(x, choose(clear | taken, under, over | s8(PIXEL_SPRITE)));
+    return taken & ~clear;
+}
+
+// Draws a sprite's leftmost `cells`. Its tiles run down each column in turn.
+template <bool DOUBLE_RES, bool SHADOW>
+Pixels draw_sprite(LineBuffer& line, const SpriteLineEntry sprite, int cells) {
+    const u32 height = cells_high(sprite.size_or_colour) * CELL_HEIGHT<DOUBLE_RES>;
+    const u32 row = cell_row_in_field<DOUBLE_RES>(sprite.row, vdp_odd_field);
+    const bool hflip = sprite.name & NAME_HFLIP, vflip = sprite.name & NAME_VFLIP;
+
+    const u32 step = hflip ? -height : height;
+    const u32 first = sprite.name * CELL_HEIGHT<DOUBLE_RES> + (vflip ? height - 1 - row : row) +
+                      hflip * (cells_wide(sprite.size_or_colour) - 1) * height;
+    const auto cell_row = [&](int cell) {
+        const u32 index = (first + cell * step) % TILE_CACHE_MIRRORED;
+        return render_tile_cache[index + name_mirror_offset(sprite.name)];
+    };
+
+    const Pixels attributes = Pixels{} + s8(name_attributes(sprite.name));
+    Pixels collisions{};
+    for (int cell = 0; cell < cells; cell += 2) {
+        const Pixels colours = join_rows(cell_row(cell), cell_row(cell + 1) * (cell + 1 < cells));
+        collisions |=
+            lay_pixels<SHADOW>(line, sprite.x - ORIGIN + cell * TILE_SIZE, colours, attributes);
+    }
+    return collisions;
+}
+
+// Settles the sprites against the background, and every pixel's brightness. The last two colours
+// of the last palette are not drawn, but brighten and darken what lies beneath.
+void merge_shaded_sprites(int width) {
+    constexpr s8 HIGHLIGHT_OPERATOR = 0x3E, SHADOW_OPERATOR = 0x3F, NEVER_SHADOWED_COLOUR = 0x0E;
+    constexpr s8 ENTRY = PIXEL_CRAM_ENTRY, PRIORITY = PIXEL_PRIORITY, NORMAL = PIXEL_NORMAL;
+    constexpr s8 HIGHLIGHT = s8(PIXEL_HIGHLIGHT);
+
+    for (int x = 0; x < width; x += PIXELS_PER_VECTOR) {
+        const Pixels under = render_line.load(x), over = render_layer.load(x);
+        const Pixels lit = under < 0, entry = over & ENTRY;
+        const Pixels hidden = transparent(over) | ((under & ~over & PRIORITY) == PRIORITY);
+
+        const Pixels own_light = lit | ((over & s8(PIXEL_COLOUR)) == NEVER_SHADOWED_COLOUR);
+        const Pixels sprite = (over & (ENTRY | PRIORITY)) | (own_light & NORMAL);
+        const Pixels brighter = (lit & HIGHLIGHT) | (~lit & NORMAL);
+        const Pixels brightness =
+            choose(hidden, lit & NORMAL, brighter & (entry != SHADOW_OPERATOR));
+        const Pixels background_shows = hidden | (entry >= HIGHLIGHT_OPERATOR);
+        render_line.store(x, choose(background_shows, (under & ENTRY) | brightness, sprite));
+    }
+}
+
+template <bool DOUBLE_RES, bool SHADOW>
+void draw_sprite_list(LineBuffer& line, std::span<const SpriteLineEntry> sprites, int width) {
+    const int limit = vdp_sprite_pixel_limit;
+    bool can_mask = vdp_sprite_status_pending, masked = false;
+    int pixels = 0;
+    Pixels collisions{};
+    for (const SpriteLineEntry& sprite : sprites) {
+        can_mask |= sprite.x != 0;
+        masked |= sprite.x == 0 && can_mask;
+
+        // Sprites that are masked or off the screen use up the line's pixels like any other.
+        const int sprite_width = cells_wide(sprite.size_or_colour) * TILE_SIZE;
+        const int x = sprite.x - ORIGIN;
+        if (!masked && x + sprite_width > 0 && x < width) {
+            const int cells = std::min(sprite_width, limit - pixels) / TILE_SIZE;
+            collisions |= draw_sprite<DOUBLE_RES, SHADOW>(line, sprite, cells);
+        }
+        pixels += sprite_width;
+        if (pixels >= limit) break;
+    }
+    // After a line that ran out of pixels, even the next line's first sprite can mask.
+    vdp_sprite_status_pending = pixels >= limit && pixels >= width;
+    if (any_set(collisions)) vdp_status |= VDP_STATUS_COLLISION;
+}
+
+template <bool DOUBLE_RES, bool SHADOW>
+void render_draw_sprites_m5(int parity) {
+    // Sprites collide in the margins too, so no marks of an earlier line may be left there.
+    constexpr int MARGIN = LineBuffer::MARGIN;
+    const int width = video_out.view_w;
+    if constexpr (SHADOW) {
+        render_layer.fill(-MARGIN, width + 2 * MARGIN, 0);
+        draw_sprite_list<DOUBLE_RES, true>(render_layer, render_sprites_of(parity), width);
+        merge_shaded_sprites(width);
+    } else {
+        render_line.fill(-MARGIN, MARGIN, 0);
+        render_line.fill(width, MARGIN, 0);
+        draw_sprite_list<DOUBLE_RES, false>(render_line, render_sprites_of(parity), width);
+    }
+}
+
+}  // namespace
+
+void render_select_sprites_m5(bool shadow) {
+    constexpr void (*VARIANTS[2][2])(int) = {
+        {render_draw_sprites_m5<false, false>, render_draw_sprites_m5<false, true>},
+        {render_draw_sprites_m5<true, false>, render_draw_sprites_m5<true, true>},
+    };
+    render_hook_sprites = VARIANTS[vdp_double_res][shadow];
+    render_hook_parse_sprites = render_parse_sprites_m5;
+}

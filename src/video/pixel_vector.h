@@ -1,0 +1,54 @@
+// Sixteen bytes at a time. The compilers turn these types into SSE2, NEON or plain integer code.
+#pragma once
+
+#include <cstring>
+#include <span>
+
+#include "common/types.h"
+
+// Signed, so that a comparison gives the same type: all ones in each lane where it holds.
+using Pixels [[gnu::vector_size(16)]] = s8;
+using u16x8 [[gnu::vector_size(16)]] = u16;
+using u32x4 [[gnu::vector_size(16)]] = u32;
+using u64x2 [[gnu::vector_size(16)]] = u64;
+
+constexpr int PIXELS_PER_VECTOR = sizeof(Pixels);
+
+template <class Value>
+Value load_from(std::span<const u8> memory, std::size_t offset) {
+    Value value;
+    std::memcpy(&value, memory.subspan(offset, sizeof value).data(), sizeof value);
+    return value;
+}
+
+template <class Value>
+void store_to(std::span<u8> memory, std::size_t offset, Value value) {
+    std::memcpy(memory.subspan(offset, sizeof value).data(), &value, sizeof value);
+}
+
+// A cell's row is eight pixels in a u64, the leftmost in the lowest byte.
+constexpr u64 repeat_pixel(u8 code) { return code * u64{0x0101010101010101}; }
+inline Pixels join_rows(u64 left, u64 right) { return Pixels(u64x2{left, right}); }
+
+inline Pixels choose(Pixels condition, Pixels when_set, Pixels when_clear) {
+    return (condition & when_set) | (~condition & when_clear);
+}
+
+inline bool any_set(Pixels lanes) { return u64x2(lanes)[0] | u64x2(lanes)[1]; }
+
+// Lanes taken from `a` and `b` in turn: those of their first halves, or of their second halves.
+inline Pixels zip_low(Pixels a, Pixels b) {
+    return __builtin_shufflevector(a, b, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+}
+inline Pixels zip_high(Pixels a, Pixels b) {
+    return __builtin_shufflevector(a, b, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15,
+                                   31);
+}
+inline u16x8 zip_low(u16x8 a, u16x8 b) {
+    return __builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11);
+}
+inline u16x8 zip_high(u16x8 a, u16x8 b) {
+    return __builtin_shufflevector(a, b, 4, 12, 5, 13, 6, 14, 7, 15);
+}
+inline u32x4 zip_low(u32x4 a, u32x4 b) { return __builtin_shufflevector(a, b, 0, 4, 1, 5); }
+inline u32x4 zip_high(u32x4 a, u32x4 b) { return __builtin_shufflevector(a, b, 2, 6, 3, 7); }
