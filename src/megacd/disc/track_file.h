@@ -1,0 +1,47 @@
+// A file that holds tracks. An Ogg Vorbis file reads as the bytes of its decoded samples.
+#pragma once
+
+#include <memory>
+#include <span>
+
+#include "common/file.h"
+
+struct OggVorbis_File;
+
+class TrackFile {
+public:
+    // The file's bytes as they are.
+    explicit TrackFile(InputFile file);
+
+    // Tells WAV from Ogg Vorbis by the content. Null unless it is 44100 Hz stereo of either kind.
+    static std::shared_ptr<TrackFile> open_audio(InputFile file);
+
+    // The decoder points at the file.
+    TrackFile(const TrackFile&) = delete;
+    TrackFile& operator=(const TrackFile&) = delete;
+    ~TrackFile();
+
+    bool is_compressed() const { return vf_ != nullptr; }
+    u64 size() const { return size_; }
+
+    // The position of the first sample.
+    u32 header_size() const { return header_size_; }
+
+    // The length that the file has as an audio track.
+    s32 audio_sectors() const;
+
+    // Nothing can be read from a position outside the file.
+    void seek(s64 position);
+    std::size_t read(std::span<u8> destination);
+
+private:
+    bool recognise_wav();
+    bool start_decoder();
+    std::size_t decode(std::span<u8> destination);
+
+    InputFile file_;
+    std::unique_ptr<OggVorbis_File> vf_;
+    u64 size_;
+    u32 header_size_ = 0;
+    bool lost_ = false;
+};

@@ -1,0 +1,195 @@
+#include "megacd/pcm.h"
+
+#include "common/state_stream.h"
+#include "common/timing.h"
+#include "cpu68k/cpu68k.h"
+#include "megacd/registers.h"
+#include "megacd/stereo_output.h"
+
+namespace {
+
+using Output = StereoOutput<AUDIO_BUF_PCM_LEFT>;
+
+constexpr auto& pcm = mcd_state.pcm;
+
+enum Register : u32 {
+    REG_ENV,
+    REG_PAN,
+    REG_FDL,
+    REG_FDH,
+    REG_LSL,
+    REG_LSH,
+    REG_ST,
+    REG_CTRL,
+    REG_OFF,
+    REG_POSITIONS = 0x10,  // two bytes a channel, low first
+    REG_WAVE_WINDOW = 0x1000,
+};
+
+constexpr u8 CTRL_ENABLE = 0x80;
+constexpr u8 CTRL_SELECTS_CHANNEL = 0x40;  // otherwise it selects a bank
+
+constexpr u32 BANKS = MCDPCM_WAVE_RAM_SIZE / MCDPCM_BANK_SIZE;
+constexpr u32 FRACTION_BITS = 11;
+constexpr u32 NOMINAL_CLOCK_RATE = 50'000'000;
+constexpr u8 LOOP_MARKER = 0xFF;
+
+// Samples are sign and magnitude, with the sign bit set for positive. A loop marker is silent.
+constexpr auto SAMPLE_VALUES = [] {
+    std::array<s8, 256> values{};
+    for (int byte = 0; byte < LOOP_MARKER; ++byte) values[byte] = byte & 0x80 ? byte & 0x7F : -byte;
+    return values;
+}();
+
+bool is_playing(u32 channel) { return pcm.on >> channel & 1; }
+
+u16 wave_address(const McdPcmChannel& channel) { return channel.addr >> FRACTION_BITS; }
+
+// Jumping to the loop start takes the place of that sample's step.
+s32 next_sample(McdPcmChannel& channel) {
+    u8 byte = pcm.wave_ram[wave_address(channel)];
+    if (byte == LOOP_MARKER) {
+        channel.addr = channel.loop_start << FRACTION_BITS;
+        byte = pcm.wave_ram[channel.loop_start];
+    } else {
+        channel.addr += channel.step;
+    }
+    return SAMPLE_VALUES[byte];
+}
+
+std::array<s32, 2> mix_channels() {
+    s32 left = 0, right = 0;
+    for (u32 index = 0; index < MCDPCM_CHANNELS; ++index) {
+        if (!is_playing(index)) continue;
+        McdPcmChannel& channel = pcm.channels[index];
+        const s32 level = next_sample(channel) * channel.env;
+        left += level * (channel.pan & 0xF) >> 5;
+        right += level * (channel.pan >> 4) >> 5;
+    }
+    return {left, right};
+}
+
+void mcdpcm_render(u32 count) {
+    if (pcm.enable) {
+        for (u32 time = 0; time < count; ++time) Output::put(pcm.out, time, mix_channels());
+    } else {
+        Output::put(pcm.out, 0, {});
+    }
+    Output::advance(count);
+    pcm.clock += count * MCD_TIMER_UNIT;
+}
+
+// A sample that has begun is made whole.
+void catch_up() {
+    if (cpu_sub.cycle_count <= pcm.clock) return;
+    mcdpcm_render((cpu_sub.cycle_count - pcm.clock + MCD_TIMER_UNIT - 1) / MCD_TIMER_UNIT);
+}
+
+// A channel that is off waits at its start.
+void write_start(u8 page) {
+    McdPcmChannel& channel = pcm.channels[pcm.selected];
+    channel.start = page << 8 << FRACTION_BITS;
+    if (!is_playing(pcm.selected)) channel.addr = channel.start;
+}
+
+void write_off_bits(u8 value) {
+    pcm.on = ~value;
+    for (u32 index = 0; index < MCDPCM_CHANNELS; ++index) {
+        if (!is_playing(index)) pcm.channels[index].addr = pcm.channels[index].start;
+    }
+}
+
+void write_control(u8 value) {
+    pcm.enable = value & CTRL_ENABLE;
+    if (value & CTRL_SELECTS_CHANNEL) {
+        pcm.selected = value % MCDPCM_CHANNELS;
+    } else {
+        pcm.bank = value % BANKS;
+    }
+}
+
+template <class Stream>
+void mcdpcm_transfer(Stream& stream) {
+    for (McdPcmChannel& channel : pcm.channels) {
+        stream.u32(channel.addr);
+        stream.u32(channel.start);
+        stream.u16(channel.loop_start);
+        stream.u16(channel.step);
+        stream.u8(channel.env);
+        stream.u8(channel.pan);
+        stream.reserved(2);
+    }
+    for (s16& level : pcm.out) stream.s16(level);
+    stream.u8(pcm.bank);
+    stream.u8(pcm.enable);
+    stream.u8(pcm.on);
+    stream.u8(pcm.selected);
+    stream.bytes(pcm.wave_ram);
+}
+
+void mcdpcm_sanitize() {
+    pcm.bank %= BANKS;
+    pcm.selected %= MCDPCM_CHANNELS;
+}
+
+}  // namespace
+
+// The Mega CD is tied to the console's lines, so its clock rate follows from the frame rate.
+void mcdpcm_init() {
+    const u32 lines = vdp_is_pal ? LINES_PER_FRAME_PAL : LINES_PER_FRAME_NTSC;
+    const double clock_rate =
+        audio.frame_rate > 0 ? audio.frame_rate * lines * MCD_CLOCKS_PER_LINE : NOMINAL_CLOCK_RATE;
+    Output::set_rate(clock_rate / MCD_TIMER_UNIT);
+}
+
+void mcdpcm_reset() {
+    pcm = {};
+    for (McdPcmChannel& channel : pcm.channels) channel.pan = 0xFF;
+    Output::reset();
+}
+
+std::span<u8, MCDPCM_BANK_SIZE> mcdpcm_bank_window() {
+    return std::span{pcm.wave_ram}.subspan(pcm.bank * MCDPCM_BANK_SIZE).first<MCDPCM_BANK_SIZE>();
+}
+
+u8 mcdpcm_read(u32 index) {
+    catch_up();
+    if (index >= REG_WAVE_WINDOW) return mcdpcm_bank_window()[index % MCDPCM_BANK_SIZE];
+    if (index - REG_POSITIONS >= 2 * MCDPCM_CHANNELS) return 0xFF;
+    const u16 position = wave_address(pcm.channels[(index - REG_POSITIONS) / 2]);
+    return index & 1 ? high_byte(position) : low_byte(position);
+}
+
+void mcdpcm_write(u32 index, u8 value) {
+    catch_up();
+    McdPcmChannel& channel = pcm.channels[pcm.selected];
+    switch (index) {
+        case REG_ENV: channel.env = value; break;
+        case REG_PAN: channel.pan = value; break;
+        case REG_FDL: channel.step = make_word(high_byte(channel.step), value); break;
+        case REG_FDH: channel.step = make_word(value, channel.step); break;
+        case REG_LSL: channel.loop_start = make_word(high_byte(channel.loop_start), value); break;
+        case REG_LSH: channel.loop_start = make_word(value, channel.loop_start); break;
+        case REG_ST: write_start(value); break;
+        case REG_CTRL: write_control(value); break;
+        case REG_OFF: write_off_bits(value); break;
+        default:
+            if (index >= REG_WAVE_WINDOW) mcdpcm_bank_window()[index % MCDPCM_BANK_SIZE] = value;
+    }
+}
+
+// A program that watches the chip to the end of every frame leaves it part of a sample ahead. That
+// lead is carried over, or it would pile up in the buffers.
+void mcdpcm_end_frame(int samples) {
+    const u32 missing = Output::samples_needed(samples);
+    if (missing) mcdpcm_render(missing);
+    const bool ahead = !missing && pcm.clock > mcd_state.cycles;
+    pcm.clock = ahead ? pcm.clock - mcd_state.cycles : 0;
+}
+
+void mcdpcm_save_state(StateWriter& stream) { mcdpcm_transfer(stream); }
+
+void mcdpcm_load_state(StateReader& stream) {
+    mcdpcm_transfer(stream);
+    mcdpcm_sanitize();
+}
