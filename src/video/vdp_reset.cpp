@@ -85,6 +85,10 @@ void vdp_power_on() {
     vdp_fifo = {};
     vdp_line_start_cycles = 0;
     video_out.changed = 0;
+
+    // The light guns are reset before the VDP is, and aim at the centre of this picture.
+    video_out.view_w = 256;
+    video_out.view_h = 192;
 }
 
 void vdp_reset_state() {
