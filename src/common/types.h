@@ -25,12 +25,15 @@ constexpr u8 low_byte(u32 word) { return static_cast<u8>(word); }
 constexpr u16 make_word(u32 high, u32 low) { return static_cast<u16>(high << 8 | low_byte(low)); }
 constexpr u16 swap_bytes(u32 word) { return make_word(low_byte(word), high_byte(word)); }
 
+constexpr bool is_odd(u32 address) { return address & 1; }
+constexpr bool is_even(u32 address) { return !is_odd(address); }
+
 // A byte on a 16-bit bus appears on both halves.
 constexpr u16 doubled_byte(u32 byte) { return make_word(low_byte(byte), byte); }
 
 // The half of a word that a 68000 byte access sees: even addresses are the high half.
 constexpr u8 byte_of_word(u32 word, u32 address) {
-    return address & 1 ? low_byte(word) : high_byte(word);
+    return is_odd(address) ? low_byte(word) : high_byte(word);
 }
 
 // A 16-bit memory holds host-order words, so the 68000's byte lies at the other end of its word.

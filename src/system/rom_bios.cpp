@@ -1,0 +1,80 @@
+// The BIOS images of the Mega CD, the Master System and the Game Gear.
+#include <algorithm>
+
+#include "cart/cartridge.h"
+#include "common/paths.h"
+#include "megacd/megacd.h"
+#include "system/rom.h"
+
+namespace {
+
+constexpr int ALREADY_LOADED = -1;
+
+constexpr std::size_t MS_BIOS_MAX_SIZE = 4 * MB;
+constexpr std::size_t GG_BIOS_MAX_SIZE = 1 * MB;
+
+u8 region_flags() { return sys_region >> 4; }
+
+bool is_loaded_for_region(BiosFlags kind) {
+    return sys_bios_flags & kind && (sys_bios_flags & BIOS_REGION_MASK) == region_flags();
+}
+
+void mark_loaded_for_region(BiosFlags kind) {
+    sys_bios_flags = (sys_bios_flags & ~BIOS_REGION_MASK) | region_flags() | kind;
+}
+
+const std::string& by_region(const std::string& usa, const std::string& europe,
+                             const std::string& japan) {
+    if (sys_region == REGION_USA) return usa;
+    return sys_region == REGION_EUROPE ? europe : japan;
+}
+
+int load_mega_cd_bios() {
+    if (is_loaded_for_region(BIOS_MCD_LOADED)) return ALREADY_LOADED;
+    const std::span<u8> bios = mcd_bios();
+    std::ranges::fill(bios, 0);
+    const std::size_t size = host_load_file(
+        by_region(host_path_cd_bios_u, host_path_cd_bios_e, host_path_cd_bios_j), bios);
+    if (size == 0) return 0;
+    rom_convert_to_words(bios, size);
+    mark_loaded_for_region(BIOS_MCD_LOADED);
+    return static_cast<int>(size);
+}
+
+// Both 8-bit BIOSes go to the same place above the game, if the game leaves it free.
+int load_into_bios_slot(const std::string& path, std::size_t max_size) {
+    sys_bios_flags &= ~(BIOS_MS_LOADED | BIOS_GG_LOADED);
+    if (cartridge.rom_size > CART_MS_BIOS_AREA) return 0;
+    return static_cast<int>(
+        host_load_file(path, std::span{cartridge.rom}.subspan(CART_MS_BIOS_AREA, max_size)));
+}
+
+int load_master_system_bios() {
+    if (is_loaded_for_region(BIOS_MS_LOADED)) return ALREADY_LOADED;
+    const int size = load_into_bios_slot(
+        by_region(host_path_ms_bios_u, host_path_ms_bios_e, host_path_ms_bios_j), MS_BIOS_MAX_SIZE);
+    if (size) mark_loaded_for_region(BIOS_MS_LOADED);
+    return size;
+}
+
+int load_game_gear_bios() {
+    if (sys_bios_flags & BIOS_GG_LOADED) return ALREADY_LOADED;
+    const int size = load_into_bios_slot(host_path_gg_bios, GG_BIOS_MAX_SIZE);
+    if (size) sys_bios_flags |= BIOS_GG_LOADED;
+    return size;
+}
+
+}  // namespace
+
+int rom_load_bios() {
+    if (sys_hardware == HW_MEGA_CD) return load_mega_cd_bios();
+    if (sys_is_master_system()) return load_master_system_bios();
+    if (sys_is_game_gear()) return load_game_gear_bios();
+    return 0;
+}
+
+void rom_install_game_as_bios() {
+    const std::span<u8> bios = mcd_bios();
+    std::copy_n(cartridge.rom.begin(), bios.size(), bios.begin());
+    mark_loaded_for_region(BIOS_MCD_LOADED);
+}
