@@ -50,7 +50,7 @@ public:
 
     void bytes(std::span<const ::u8> memory) {
         const auto room = take(buffer_, memory.size());
-        std::copy_n(memory.begin(), room.size(), room.begin());
+        if (room.size() == memory.size()) std::ranges::copy(memory, room.begin());
     }
 
     void reserved(std::size_t count) { std::ranges::fill(take(buffer_, count), 0); }
@@ -77,7 +77,11 @@ public:
 
     void bytes(std::span<::u8> memory) {
         const auto found = take(buffer_, memory.size());
-        std::fill(std::ranges::copy(found, memory.begin()).out, memory.end(), 0);
+        if (found.size() == memory.size()) {
+            std::ranges::copy(found, memory.begin());
+        } else {
+            std::ranges::fill(memory, 0);
+        }
     }
 
     void reserved(std::size_t count) { take(buffer_, count); }
