@@ -1,0 +1,96 @@
+#include "cart/ms/game_table.h"
+
+#include <set>
+
+#include "cart/cartridge.h"
+#include "mscart/stamped_game.h"
+
+namespace {
+
+constexpr u32 CRC_FM_USA = 0x1C951F8E, CRC_FM_ONLY_IN_JAPAN = 0x22CCA9BB;
+constexpr u32 CRC_NO_FM_USA = 0xFF67359B, CRC_NO_FM_JAPAN = 0xC9DD4E5F;
+constexpr u32 CRC_EUROPE = 0x72420F38, CRC_MS_GAME_ON_GG = 0x59840FD6;
+constexpr u32 CRC_SPORTS_PAD = 0x0CB7E21F, CRC_GLASSES = 0x6BD5C2BF;
+
+TEST(GameTable, NoRowHidesAnother) {
+    std::set<u32> crcs;
+    for (const MsGameEntry& game : mscart_game_table) {
+        EXPECT_NE(game.hardware, HW_NONE);
+        EXPECT_TRUE(crcs.insert(game.rom_crc).second) << std::hex << game.rom_crc;
+    }
+}
+
+TEST(GameTable, ChoosesTheRegionAndTheFmUnit) {
+    // With the pads switched off, only an FM unit answers. The probe reads 0xFF overseas.
+    ProgramZ80 program;
+    program.out(0x3F, 0xF5).in(0xDD).out(0x3E, 0xAC).out(0xF2, 0x01).in(0xF2);
+    const struct {
+        u32 crc;
+        const char *setting, *name;
+        bool japanese, pal, fm;
+    } cases[] = {
+        {CRC_FM_USA, "auto", "game.sms", false, false, true},
+        {CRC_FM_USA, "disabled", "game.sms", false, false, false},
+        {CRC_NO_FM_USA, "auto", "game.sms", false, false, false},
+        {CRC_NO_FM_USA, "enabled", "game.sms", false, false, true},
+        {CRC_NO_FM_JAPAN, "auto", "game.sms", true, false, true},
+        {CRC_NO_FM_JAPAN, "auto", "game.gg", true, false, true},
+        {CRC_FM_ONLY_IN_JAPAN, "auto", "game.sms", true, false, true},
+        {CRC_FM_ONLY_IN_JAPAN, "disabled", "game.sms", false, false, false},
+        {CRC_EUROPE, "auto", "game.sms", false, true, false},
+    };
+    for (const auto& [crc, setting, name, japanese, pal, fm] : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << crc << ", " << setting << ", " << name);
+        Console console{stamped_game(program, {crc, 64 * KB, name}),
+                        {.options = {{"ym2413", setting}}}};
+        const Report reads = console.run_to_end();
+        EXPECT_EQ(reads[0], japanese ? 0x3F : 0xFF);
+        EXPECT_EQ(reads[1] == 0xF9, fm);
+        EXPECT_EQ(console.core().get_region(), pal ? RETRO_REGION_PAL : RETRO_REGION_NTSC);
+    }
+}
+
+TEST(GameTable, ChoosesTheConsoleUnlessTheUserHas) {
+    const struct {
+        u32 crc;
+        const char* setting;
+        int width;
+    } cases[] = {
+        {CRC_MS_GAME_ON_GG, "auto", 256}, {CRC_MS_GAME_ON_GG, "game gear", 256},
+        {CRC_NO_FM_USA, "auto", 256},     {CRC_NO_FM_USA, "game gear", 160},
+        {CRC_SEGA_NO_SHIFT, "auto", 160}, {CRC_SEGA_NO_SHIFT, "master system", 256},
+    };
+    for (const auto& [crc, setting, width] : cases) {
+        Console console{stamped_game(ProgramZ80{}, {crc, 64 * KB, "game.gg"}),
+                        {.options = {{"system_hw", setting}}}};
+        console.run_frames(2);
+        EXPECT_EQ(console.picture().width, width) << std::hex << crc << ", " << setting;
+    }
+}
+
+TEST(GameTable, PlugsInTheGamesControllersForThatGameOnly) {
+    ProgramZ80 program;
+    program.in(0xDC).in(0xDD);
+    Console console{stamped_game(program, {CRC_SPORTS_PAD, 64 * KB})};
+    EXPECT_THAT(console.run_to_end(), ElementsAre(0x30, 0xFC));
+    console.load(program.game());
+    EXPECT_THAT(console.run_to_end(), ElementsAre(0xFF, 0xFF));
+}
+
+TEST(GameTable, SetsThePhasersCalibrationAndTheGlassesForThatGameOnly) {
+    const struct {
+        u32 crc;
+        s32 gun_offset;
+        u8 flags;
+    } cases[] = {{CRC_GLASSES, 20, CART_FLAG_3D_GLASSES}, {0x12345678, 20, 0}, {0x5359762D, 16, 0}};
+    for (const auto& [crc, gun_offset, flags] : cases) {
+        const Bytes image = stamped_game(ProgramZ80{}, {crc, 64 * KB}).image;
+        std::ranges::copy(image, cartridge.rom.begin());
+        cartridge.rom_size = image.size();
+        mscart_init();
+        EXPECT_EQ(input_state.gun_offset_x, gun_offset);
+        EXPECT_EQ(cartridge.feature_flags, flags);
+    }
+}
+
+}  // namespace
