@@ -1,0 +1,154 @@
+#include <gmock/gmock.h>
+
+#include "system/guests.h"
+
+using testing::ElementsAre;
+
+namespace {
+
+// An option is read after one frame and shows in the next.
+void change(Console& console, const std::string& key, const std::string& value) {
+    console.set_option(key, value);
+    console.run_frames(3);
+}
+
+TEST(Options, DisplaySettingsGiveTheirSizesAtLoadAndInMidGame) {
+    const Game wide = showing_mode5().game();
+    const Game narrow = showing_mode5().vdp_register(12, 0).game();
+    const Game interlaced = showing_mode5().vdp_register(12, 0x87).game();
+    const Game game_gear = ProgramZ80{}.game("game.gg");
+    const Game master_system = ProgramZ80{}.game();
+    const struct {
+        const Game& game;
+        const char *key, *value;
+        std::pair<int, int> size;
+    } cases[] = {
+        {wide, "overscan", "top/bottom", {320, 240}},
+        {wide, "overscan", "left/right", {348, 224}},
+        {wide, "overscan", "full", {348, 240}},
+        {wide, "overscan", "nonsense", {320, 224}},
+        {wide, "tessel_ntsc_filter", "composite", {640, 224}},
+        {narrow, "tessel_ntsc_filter", "rgb", {602, 224}},
+        {interlaced, "render", "single field", {320, 224}},
+        {interlaced, "render", "double field", {320, 448}},
+        {game_gear, "gg_extra", "disabled", {160, 144}},
+        {game_gear, "gg_extra", "enabled", {256, 192}},
+        {game_gear, "system_hw", "master system", {256, 192}},
+        {master_system, "system_hw", "game gear", {256, 192}},
+    };
+    for (const auto& [game, key, value, size] : cases) {
+        Console from_the_start{game, {.options = {{key, value}}}};
+        from_the_start.run_frames(3);
+        EXPECT_EQ(size_of(from_the_start.picture()), size) << key << " = " << value;
+
+        Console changed{game};
+        changed.run_frames(3);
+        change(changed, key, value);
+        EXPECT_EQ(size_of(changed.picture()), size) << key << " changed to " << value;
+    }
+}
+
+TEST(Options, ARebuildKeepsTheBatteryRamAndTheFrameRate) {
+    Program68k program;
+    program.read8(VERSION_REGISTER).read8(BATTERY_RAM).read8(SPARE_RAM);
+    program.write8(BATTERY_RAM, 0x5A).write8(SPARE_RAM, 0x5A);
+    Console console{program.game({.region = "J"})};
+    EXPECT_THAT(console.run_to_end(), ElementsAre(0x20, 0xFF, 0));
+    const double frame_rate = console.av_info().timing.fps;
+
+    change(console, "region_detect", "pal");
+    EXPECT_THAT(console.run_to_end(), ElementsAre(0xE0, 0x5A, 0));
+    EXPECT_EQ(console.core().get_region(), unsigned{RETRO_REGION_PAL});
+    EXPECT_EQ(console.av_info().timing.fps, frame_rate);
+
+    change(console, "region_detect", "auto");
+    change(console, "system_hw", "sg-1000");
+    change(console, "system_hw", "auto");
+    change(console, "lock_on", "game genie");
+    EXPECT_THAT(console.run_to_end(), ElementsAre(0x20, 0x5A, 0));
+}
+
+TEST(Options, LockOnPutsTheDevicesRomInFront) {
+    const Bytes device = Program68k{}.report('D').game({.size = 32 * KB}).image;
+    Console console{Program68k{}.report('G').game(), {.files = {{"ggenie.bin", device}}}};
+    EXPECT_THAT(console.run_to_end(), ElementsAre('G'));
+    change(console, "lock_on", "game genie");
+    EXPECT_THAT(console.run_to_end(), ElementsAre('D'));
+}
+
+TEST(Options, ABiosLoadedAsAGameStaysAMegaCd) {
+    Console console{Program68k{}.read8(VERSION_REGISTER).game({.type = "BR"})};
+    for (const char* hardware : {"mega drive / genesis", "master system", "auto"}) {
+        change(console, "system_hw", hardware);
+    }
+    EXPECT_THAT(console.run_to_end(), ElementsAre(0x80));
+}
+
+TEST(Options, BusSettingsApplyWithoutAReset) {
+    constexpr int ADDRESS_ERROR = 3;
+    Program68k program;
+    program.on_exception(ADDRESS_ERROR,
+                         Program68k{}.report('A').read8(0x800000).report('L').wait_clocks(~0u));
+    program.report('S').wait_frames(5).read16_unreported(SPARE_RAM + 1).report('N');
+    const struct {
+        const char *key, *value;
+        Report expected;
+    } cases[] = {
+        {"addr_error", "enabled", {'S', 'A', 0x3C, 'L'}},
+        {"addr_error", "disabled", {'S', 'N'}},
+        {"force_dtack", "disabled", {'S', 'A'}},
+    };
+    for (const auto& [key, value, expected] : cases) {
+        Console console{program.game()};
+        console.run_frames(2);
+        change(console, key, value);
+        console.run_frames(5);
+        EXPECT_EQ(console.report(), expected) << key << " = " << value;
+    }
+}
+
+TEST(Options, DacQuantisationDropsTheLowBits) {
+    constexpr u32 FM = Z80_AREA + 0x4000;
+    Program68k program;
+    program.hold_z80();
+
+    // One operator, 66 dB down: a few steps of 14 bits, and less than one step of 9.
+    for (const auto& [index, value] : std::initializer_list<std::pair<u8, u8>>{{0xB0, 0x07},
+                                                                               {0x3C, 0x01},
+                                                                               {0x4C, 0x58},
+                                                                               {0x5C, 0x1F},
+                                                                               {0xA4, 0x24},
+                                                                               {0xA0, 0x3B},
+                                                                               {0x28, 0x80}}) {
+        program.write8(FM, index).write8(FM + 1, value);
+    }
+    Console console{program.game()};
+    console.run_frames(30);
+    EXPECT_LT(loudest(console.take_sound()), 8);
+
+    // Its negative half now rounds down to a whole step of 32.
+    change(console, "dac_bits", "enabled");
+    EXPECT_GT(loudest(console.take_sound()), 16);
+}
+
+TEST(Options, AutomaticFmIsDecidedOnceAndDisturbsNothing) {
+    ProgramZ80 program;
+    program.write(0xFFFC, 0x08).write(0x8000, 0x5A).out(0xF2, 1).out(0x3E, 0xAF);
+    program.loop_from_here().wait_frames(1).in(0xF2).read(0x8000);
+    Console console{program.game("game.sms", 128 * KB),
+                    {.options = {{"system_hw", "master system"}, {"region_detect", "ntsc-j"}}}};
+    const auto latest = [&] {
+        const Report report = console.report();
+        return Report(report.end() - 2, report.end());
+    };
+    constexpr u16 FM_LATCH = 0xF9, NO_ANSWER = 0xF2;
+
+    change(console, "overscan", "full");
+    EXPECT_THAT(latest(), ElementsAre(FM_LATCH, 0x5A));
+    change(console, "ym2413", "disabled");
+    EXPECT_THAT(latest(), ElementsAre(NO_ANSWER, 0x5A));
+    change(console, "ym2413", "auto");
+    EXPECT_THAT(latest(), ElementsAre(FM_LATCH, 0x5A));
+}
+
+}  // namespace

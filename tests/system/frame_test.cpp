@@ -1,0 +1,134 @@
+#include <gmock/gmock.h>
+
+#include "system/guests.h"
+
+using testing::ElementsAre;
+
+namespace {
+
+ProgramZ80 red_and_humming_z80(const std::string& hardware) {
+    constexpr u8 TMS_MEDIUM_RED = 8;
+    ProgramZ80 program;
+    if (hardware.starts_with("sg")) {
+        program.vdp_register(7, TMS_MEDIUM_RED);
+    } else {
+        const bool twelve_bits = hardware == "game gear";
+        program.vdp_register(0, 0x04).vdp_register(7, 0).vdp_address(3, twelve_bits ? 32 : 16);
+        program.out(0xBE, twelve_bits ? 0x0F : 0x03).out(0xBE, 0);
+    }
+    program.out(0x7F, 0x8E).out(0x7F, 0x0F).out(0x7F, 0x90);
+    return program.loop_from_here().wait_t_states(30000).in(0xDC);
+}
+
+void expect_red_humming_and_pad(Console& console) {
+    console.run_frames(4);
+    const u16 pixel = console.picture().at(80, 72);
+    EXPECT_GT(pixel >> 11, 20);
+    EXPECT_LT(pixel & 0x1F, 12);
+    EXPECT_GT(loudest(console.take_sound()), 1000);
+
+    EXPECT_EQ(console.report().back() & 1, 1);
+    console.press(0, RETRO_DEVICE_ID_JOYPAD_UP);
+    console.run_frames(3);
+    EXPECT_EQ(console.report().back() & 1, 0);
+    EXPECT_EQ(console.input_polls, 7);
+}
+
+TEST(Frame, Every68000ConsoleDrawsSoundsAndReadsItsPad) {
+    for (const Game& game : {red_and_humming_68000(0xA10003).game(),
+                             red_and_humming_68000(0x800003).game({.console = "SEGA PICO"}),
+                             red_and_humming_68000(0xA10003).game({.type = "BR"})}) {
+        Console console{game};
+        expect_red_humming_and_pad(console);
+    }
+}
+
+TEST(Frame, EveryZ80ConsoleDrawsSoundsAndReadsItsPad) {
+    const struct {
+        const char *hardware, *colours, *name;
+    } cases[] = {
+        {"sg-1000", "sg", "game.sg"},
+        {"sg-1000 II", "sg", "game.sg"},
+        {"mark-III", "sms", "game.sms"},
+        {"master system", "sms", "game.sms"},
+        {"master system II", "sms", "game.sms"},
+        {"game gear", "game gear", "game.gg"},
+        {"game gear", "sms", "game.sms"},
+        {"mega drive / genesis", "sms", "game.sms"},
+    };
+    for (const auto& [hardware, colours, name] : cases) {
+        SCOPED_TRACE(std::string{hardware} + ", " + name);
+        Console console{red_and_humming_z80(colours).game(name),
+                        {.options = {{"system_hw", hardware}}}};
+        expect_red_humming_and_pad(console);
+    }
+}
+
+// Both handlers take equally long to read the H counter, which counts every 20 master clocks.
+TEST(Frame, InterruptsComeOnTheirLinesAndClocks) {
+    const Report report = Console{guest("interrupt_times.gen")}.run_to_end();
+    ASSERT_EQ(report.size(), 10u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(report[2 * i], 4);
+        EXPECT_EQ(high_byte(report[2 * i + 1]), 55 + 56 * i);
+        EXPECT_EQ(low_byte(report[2 * i + 1]), low_byte(report[1]));
+    }
+    EXPECT_EQ(report[8], 6);
+    EXPECT_EQ(high_byte(report[9]), 224);
+    EXPECT_NEAR(static_cast<u8>(report[9] - report[1]), 788 / 20, 2);
+}
+
+TEST(Frame, TheVFlagRisesBeforeTheInterruptAndAfterBlanking) {
+    constexpr u16 VBLANK = 0x08, VINT = 0x80;
+    Program68k program = showing_mode5().vdp_register(1, 0x64);
+    program.set_sr(0x2000).wait_frames(2).set_sr(0x2700);
+    program.wait_until16(VDP_CONTROL_PORT, VBLANK, VBLANK).read16(VDP_CONTROL_PORT);
+    program.wait_clocks(90).read16(VDP_CONTROL_PORT);
+    const Report report = Console{program.game()}.run_to_end();
+    EXPECT_EQ(report.at(0) & VINT, 0);
+    EXPECT_EQ(report.at(1) & VINT, VINT);
+}
+
+TEST(Frame, LineInterruptsOfTheZ80ConsolesCountFromRegister10) {
+    ProgramZ80 program;
+    program.vdp_register(10, 63).vdp_register(1, 0x60).wait_frames(2).in_unreported(0xBF);
+    program.on_interrupt(ProgramZ80{}.in(0x7E).in_unreported(0xBF));
+    program.vdp_register(0, 0x14).enable_interrupts().wait_frames(1);
+    EXPECT_THAT(Console{program.game()}.run_to_end(), ElementsAre(63, 127, 191, 193));
+}
+
+TEST(Frame, KeepsItsLengthWhenThePictureEndsAboveTheBeam) {
+    // Counts time while line 210's interrupt sets register 1, and the V interrupt sets it back.
+    const auto ticks_with = [](u8 mode) {
+        Program68k program;
+        program.on_interrupt(4, Program68k{}.vdp_register(1, mode));
+        program.on_interrupt(6, Program68k{}.wait_clocks(10000).vdp_register(1, 0x64));
+        program.vdp_register(1, 0x64).vdp_register(10, 210).vdp_register(0, 0x14).set_sr(0x2000);
+        Console console{program.loop_from_here().wait_clocks(1280).report(0).game()};
+        console.run_frames(30);
+        return console.report().size();
+    };
+    constexpr u8 LINES_224 = 0x64, LINES_192 = 0x60;
+    EXPECT_NEAR(ticks_with(LINES_192), ticks_with(LINES_224), 10);
+}
+
+TEST(Frame, TheSameGameGivesTheSameRunWhateverCameBefore) {
+    const Game game = red_and_humming_68000(VDP_HV_PORT + 1).game();
+    Console fresh{game};
+    fresh.run_frames(5);
+
+    Console used{guest("interrupt_times.gen")};
+    used.run_frames(3);
+    used.reset();
+    used.run_frames(3);
+    ASSERT_TRUE(used.load(red_and_humming_z80("sms").game()));
+    used.run_frames(3);
+    ASSERT_TRUE(used.load(game));
+    used.take_sound();
+    used.run_frames(5);
+
+    EXPECT_TRUE(used.save_state() == fresh.save_state());
+    EXPECT_TRUE(used.take_sound() == fresh.take_sound());
+}
+
+}  // namespace

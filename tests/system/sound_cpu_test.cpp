@@ -1,0 +1,86 @@
+#include <gmock/gmock.h>
+
+#include "system/guests.h"
+
+using testing::ElementsAre;
+
+namespace {
+
+ProgramZ80 sound_program() { return ProgramZ80{REPORT_ADDRESS_SOUND_CPU}; }
+
+TEST(SoundCpu, ItsRamIsOpenOnlyWhileThe68000HoldsTheBus) {
+    Program68k program;
+    program.write8(Z80_AREA + 0x100, 0x11).hold_z80().read8(Z80_AREA + 0x100);
+    program.write16(Z80_AREA + 0x2100, 0x2233).read16(Z80_AREA + 0x8100).read8(Z80_AREA + 0x101);
+    program.write8(Z80_RESET_LINE, 0).write8(Z80_AREA + 0x100, 0x44).hold_z80();
+    program.read8(Z80_AREA + 0x100).read8(Z80_AREA + 0x6000);
+    EXPECT_THAT(Console{program.game()}.run_to_end(), ElementsAre(0, 0x2222, 0, 0x22, 0xFF));
+}
+
+TEST(SoundCpu, ReachesThe68000sBusThroughItsWindow) {
+    ProgramZ80 z80 = sound_program();
+    z80.read(0x8100).read(0x8101).select_bank(0x18000).read(0x8001);
+    z80.select_bank(SPARE_RAM).write(0x8000 + SPARE_RAM % 0x8000, 0x5A);
+    z80.read(0x8000 + SPARE_RAM % 0x8000);
+    z80.select_bank(VERSION_REGISTER).read(0x8001).read(0xA000).read(0x6000).in(0x7E);
+
+    Game game = Program68k{}.start_z80(z80).wait_frames(2).read8(SPARE_RAM).game();
+    game.image[0x18001] = 0x77;
+    Console console{game};
+    EXPECT_THAT(console.run_to_end(), ElementsAre(0x5A));
+    EXPECT_THAT(console.sound_cpu_report(),
+                ElementsAre('S', 'E', 0x77, 0xFF, 0xA0, 0xFF, 0xFF, 0xFF));
+}
+
+TEST(SoundCpu, The68000CanSetTheWindowToo) {
+    Program68k program;
+    program.hold_z80();
+    for (const u8 bit : {1, 1, 0, 0, 0, 0, 0, 0, 0}) program.write8(Z80_AREA + 0x6000, bit);
+    Game game = program.start_z80(sound_program().read(0x8000)).wait_frames(2).game();
+    game.image[0x18000] = 0x77;
+    Console console{game};
+    console.run_to_end();
+    EXPECT_THAT(console.sound_cpu_report(), ElementsAre(0x77));
+}
+
+TEST(SoundCpu, StandsStillWhileItsBusIsTaken) {
+    constexpr u32 COUNT = Z80_AREA + REPORT_ADDRESS_SOUND_CPU + REPORT_COUNT;
+    const ProgramZ80 ticking = sound_program().loop_from_here().wait_t_states(6000).report_a();
+    Program68k program;
+    program.start_z80(ticking).wait_clocks(128000).hold_z80().read8(COUNT);
+    program.wait_clocks(128000).read8(COUNT).release_z80().wait_clocks(128000).hold_z80().read8(
+        COUNT);
+
+    // 128000 clocks of the 68000 are 59733 of the Z80.
+    EXPECT_THAT(Console{program.game()}.run_to_end(), ElementsAre(9, 9, 19));
+}
+
+TEST(SoundCpu, GetsOneInterruptAFrameThatLastsALine) {
+    ProgramZ80 z80 = sound_program();
+    z80.on_interrupt(sound_program().read(0x7F08).wait_t_states(260)).enable_interrupts();
+    Console console{showing_mode5().start_z80(z80).wait_frames(4).game()};
+    console.run_to_end();
+    EXPECT_THAT(console.sound_cpu_report(), testing::Each(0xE0));
+    EXPECT_NEAR(console.sound_cpu_report().size(), 4, 1);
+}
+
+TEST(SoundCpu, ALockupStopsItInMidInstructionUntilItIsReset) {
+    constexpr u8 LD_HL_NN = 0x21, LD_MEMORY_HL = 0x22;
+    constexpr u32 WINDOW = 0xFF8000;
+
+    // The word's first byte goes where nothing answers, its second into the 68000's RAM.
+    ProgramZ80 z80 = sound_program().select_bank(WINDOW).read(0x6000);
+    z80.opcodes({LD_HL_NN, 0x00, 0x90, LD_MEMORY_HL, 0xFF, 0x7F}).read(0x6000);
+
+    Program68k program;
+    program.start_z80(z80).wait_frames(2).read8(WINDOW);
+    program.hold_z80().read8(Z80_AREA + REPORT_ADDRESS_SOUND_CPU + REPORT_COUNT);
+    program.start_z80(sound_program().read(0x8000).read(0x6000).read(0x6000)).wait_frames(2);
+
+    Console locking{program.game(), {.options = {{"force_dtack", "disabled"}}}};
+    EXPECT_THAT(locking.run_to_end(), ElementsAre(0, 1));
+    EXPECT_THAT(locking.sound_cpu_report(), ElementsAre(0xFF, 0xFF, 0xFF));
+    EXPECT_THAT(Console{program.game()}.run_to_end(), ElementsAre(0x90, 2));
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include <gmock/gmock.h>
+
+#include "system/guests.h"
+
+using testing::ElementsAre;
+
+namespace {
+
+constexpr std::size_t Z80_BUS_STATE = 73744, Z80_BANK = 73745, IO_REGS = 73749, VDP = 73765;
+constexpr std::size_t VDP_SIZE = 66885, VDP_REGS = 66816, VDP_FILL_PENDING = 66856;
+constexpr std::size_t CPU68K = VDP + VDP_SIZE + 3572, CPUZ80 = CPU68K + 90, TAIL = CPUZ80 + 76;
+constexpr std::size_t CPU68K_CLOCK = CPU68K + 78, CPU68K_IRQ = CPU68K + 82, Z80_CLOCK = 0x40;
+constexpr std::size_t VDP_8BIT = 8224, CPUZ80_8BIT = VDP_8BIT + VDP_SIZE + 6172;
+
+constexpr u8 UNWRITTEN = 0xA5;
+
+Bytes state_over_a_pattern(Console& console) {
+    Bytes state(0xFD000, UNWRITTEN);
+    EXPECT_TRUE(console.core().serialize(state.data(), state.size()));
+    return state;
+}
+
+std::size_t written_size(const Bytes& state) {
+    return std::find_if(state.rbegin(), state.rend(), [](u8 b) { return b != UNWRITTEN; }).base() -
+           state.begin();
+}
+
+Game counting_game(const CartridgeLabel& label = {}) {
+    const ProgramZ80 z80 =
+        ProgramZ80{REPORT_ADDRESS_SOUND_CPU}.loop_from_here().read(0x7F08).wait_t_states(30000);
+    return Program68k{}
+        .start_z80(z80)
+        .append(showing_mode5())
+        .loop_from_here()
+        .wait_clocks(20000)
+        .read16(VDP_HV_PORT)
+        .game(label);
+}
+
+TEST(State, HasItsLayoutOnThe68000Consoles) {
+    constexpr u16 MOVEQ_D3 = 0x7600;
+    Program68k program = showing_mode5();
+    program.opcodes({MOVEQ_D3 | 0x42}).write16(SPARE_RAM, 0x1234).write8(0xA10009, 0x40);
+    program.hold_z80().write8(Z80_AREA + 5, 0x56).write8(Z80_AREA + 0x6000, 1);
+    Console console{program.game()};
+    console.run_to_end();
+
+    const Bytes state = state_over_a_pattern(console);
+    EXPECT_EQ(std::string(state.begin(), state.begin() + 16), "QUENLOW-ZR 1.7.5");
+    EXPECT_EQ(state[16 + (SPARE_RAM & 0xFFFF)], 0x34);
+    EXPECT_EQ(state[65552 + 5], 0x56);
+    EXPECT_EQ(state[Z80_BUS_STATE], 3);
+    EXPECT_EQ(state[Z80_BANK + 2], 0x80);
+    EXPECT_EQ(state[IO_REGS + 4], 0x40);
+    EXPECT_EQ(state[VDP + VDP_REGS + 12], 0x81);
+    EXPECT_EQ(state[CPU68K + 3 * 4], 0x42);
+    EXPECT_EQ(state[CPUZ80 + 8], 0x40);
+    EXPECT_EQ(written_size(state), TAIL + 68);
+}
+
+TEST(State, HasItsLayoutOnTheZ80Consoles) {
+    Console console{ProgramZ80{}
+                        .write(0xD123, 0x56)
+                        .write(0xFFFF, 3)
+                        .vdp_register(7, 9)
+                        .game("game.sms", 128 * KB)};
+    console.run_to_end();
+
+    const Bytes state = state_over_a_pattern(console);
+    EXPECT_EQ(state[16 + 0x1123], 0x56);
+    EXPECT_EQ(state[VDP_8BIT + VDP_REGS + 7], 9);
+    EXPECT_EQ(load_word(&state[CPUZ80_8BIT + 0x14]), REPORT_FINISHED);
+    EXPECT_EQ(state[CPUZ80_8BIT + 76 + 3], 3);
+    EXPECT_EQ(written_size(state), CPUZ80_8BIT + 76 + 4);
+}
+
+TEST(State, ResumesInTheCurrentAndInTheOlderLayout) {
+    for (const char* type : {"GM", "BR"}) {
+        Console console{counting_game({.type = type})};
+        console.run_frames(5);
+        const Bytes state = console.save_state();
+        console.run_frames(5);
+
+        Bytes older = state;
+        older[15] = '4';
+        older.erase(older.begin() + VDP + VDP_FILL_PENDING + 2,
+                    older.begin() + VDP + VDP_FILL_PENDING + 16);
+        older.resize(state.size());
+
+        for (const Bytes& layout : {state, older}) {
+            Console resumed{counting_game({.type = type})};
+            ASSERT_TRUE(resumed.load_state(layout));
+            resumed.run_frames(5);
+            EXPECT_EQ(resumed.report(), console.report());
+            EXPECT_EQ(resumed.sound_cpu_report(), console.sound_cpu_report());
+            EXPECT_EQ(size_of(resumed.picture()), std::pair(320, 224));
+        }
+    }
+}
+
+TEST(State, TestsEachVersionDigitAndARefusalChangesNothing) {
+    const struct {
+        std::size_t offset;
+        std::string_view text;
+        bool accepted;
+    } cases[] = {
+        {11, "1.8.5", true},     {11, "9-9-9", true}, {11, "1.7.0", false}, {11, "2.0.0", false},
+        {11, "1.7.\xB5", false}, {0, "q", false},     {10, "_", false},     {TAIL, "SCD?", false},
+    };
+    Console console{counting_game({.type = "BR"})};
+    console.run_frames(3);
+    const Bytes saved = console.save_state();
+    for (const auto& [offset, text, accepted] : cases) {
+        console.run_frames(1);
+        const Bytes before = console.save_state();
+        Bytes state = saved;
+        std::ranges::copy(text, &state[offset]);
+        EXPECT_EQ(console.load_state(state), accepted) << text;
+        EXPECT_TRUE(console.save_state() == (accepted ? saved : before)) << text;
+    }
+
+    for (const std::size_t size : {saved.size() - 1, saved.size() + 1}) {
+        Bytes state = saved;
+        state.resize(size);
+        EXPECT_FALSE(console.load_state(state));
+        EXPECT_FALSE(console.core().serialize(state.data(), size));
+    }
+}
+
+TEST(State, GivesTheZ80sAreaBackAndKeepsThisConsolesRegion) {
+    Program68k program;
+    program.hold_z80()
+        .write8(Z80_AREA, 0x56)
+        .wait_frames(4)
+        .read8(Z80_AREA)
+        .read8(VERSION_REGISTER);
+    Console american{program.game()};
+    american.run_frames(2);
+
+    Console japanese{program.game({.region = "J"})};
+    ASSERT_TRUE(japanese.load_state(american.save_state()));
+    EXPECT_THAT(japanese.run_to_end(), ElementsAre(0x56, 0x20));
+}
+
+TEST(State, WildBoardFieldsAndClocksDoNotStopTheGame) {
+    Console console{counting_game()};
+    console.run_frames(3);
+    Bytes state = console.save_state();
+    for (const std::size_t field : {Z80_BANK, CPU68K_CLOCK, CPU68K_IRQ, CPUZ80 + Z80_CLOCK}) {
+        std::fill_n(&state[field], 4, 0xFF);
+    }
+    state[Z80_BUS_STATE] = 0xFD;
+    const auto counts = [&] {
+        return std::pair{console.report().size(), console.sound_cpu_report().size()};
+    };
+
+    ASSERT_TRUE(console.load_state(state));
+    const auto before = counts();
+    console.run_frames(5);
+    EXPECT_GT(counts().first, before.first);
+    EXPECT_GT(counts().second, before.second);
+    EXPECT_EQ(load_word(&console.save_state()[Z80_BANK + 2]), 0x00FF);
+
+    // The clock of a locked-up Z80 is no damage.
+    state[Z80_BUS_STATE] = 0;
+    ASSERT_TRUE(console.load_state(state));
+    EXPECT_EQ(console.save_state()[CPUZ80 + Z80_CLOCK + 3], 0xFF);
+}
+
+}  // namespace

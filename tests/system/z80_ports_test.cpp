@@ -1,0 +1,70 @@
+#include <gmock/gmock.h>
+
+#include "system/guests.h"
+
+namespace {
+
+Report run_on(const char* hardware, const ProgramZ80& program, const char* name = "program.sms",
+              const char* region = "ntsc-u", const char* fm = "disabled") {
+    Console console{
+        program.game(name),
+        {.options = {{"system_hw", hardware}, {"region_detect", region}, {"ym2413", fm}}}};
+    console.press(0, RETRO_DEVICE_ID_JOYPAD_UP);
+    return console.run_to_end();
+}
+
+// The pad is first polled in the first frame's blanking.
+ProgramZ80 after_a_poll() { return ProgramZ80{}.wait_t_states(120000); }
+
+TEST(Z80Ports, EachConsoleDecodesItsOwn) {
+    constexpr u16 PAD = 0xFE;
+    const struct {
+        const char *hardware, *name;
+        Report ports_20_c2_dc_00;
+    } cases[] = {
+        {"sg-1000", "game.sg", {0xFF, PAD, PAD, 0xFF}},
+        {"mark-III", "game.sms", {0xFF, PAD, PAD, 0xFF}},
+        {"master system", "game.sms", {0x20, PAD, PAD, 0x00}},
+        {"master system II", "game.sms", {0xFF, PAD, PAD, 0xFF}},
+        {"game gear", "game.gg", {0xFF, 0xFF, PAD, 0xC0}},
+        {"game gear", "game.sms", {0xFF, 0xFF, PAD, 0xFF}},
+        {"mega drive / genesis", "game.sms", {0xFF, 0xFF, PAD, 0xFF}},
+    };
+    for (const auto& [hardware, name, expected] : cases) {
+        EXPECT_EQ(run_on(hardware, after_a_poll().in(0x20).in(0xC2).in(0xDC).in(0x00), name),
+                  expected)
+            << hardware << ", " << name;
+    }
+}
+
+TEST(Z80Ports, TheFmUnitAnswersWhereItIsFitted) {
+    ProgramZ80 program = after_a_poll().run_from_ram();
+    program.out(0xF2, 1).in(0xF2).in(0xC2).out(0x3E, 0xAF).in(0xF2).in(0xDC);
+    const struct {
+        const char *hardware, *fm;
+        Report expected;
+    } cases[] = {
+        {"master system II", "enabled", {0xF8, 0xF8, 0xF9, 0xFF}},
+        {"master system II", "disabled", {0xFE, 0xFE, 0xFF, 0xFF}},
+        {"mark-III", "enabled", {0xF9, 0xF9, 0xF9, 0xFE}},
+        {"mega drive / genesis", "enabled", {0xF9, 0xFF, 0xF9, 0xFE}},
+    };
+    for (const auto& [hardware, fm, expected] : cases) {
+        EXPECT_EQ(run_on(hardware, program, "game.sms", "ntsc-u", fm), expected) << hardware << fm;
+    }
+}
+
+TEST(Z80Ports, OnlyTheJapaneseMasterSystemDecodesItsControlPortsInFull) {
+    const ProgramZ80 program = after_a_poll().run_from_ram().out(0x02, 0xAF).in(0xDC);
+    EXPECT_EQ(run_on("auto", program, "game.sms", "ntsc-u"), Report{0xFF});
+    EXPECT_EQ(run_on("auto", program, "game.sms", "ntsc-j"), Report{0xFE});
+}
+
+TEST(Z80Ports, JapaneseConsolesPowerOnWithTheirRamFilled) {
+    const ProgramZ80 program = ProgramZ80{}.read(0xD800);
+    EXPECT_EQ(run_on("mark-III", program), Report{0xF0});
+    EXPECT_EQ(run_on("master system", program, "game.sms", "ntsc-j"), Report{0xF0});
+    EXPECT_EQ(run_on("master system", program, "game.sms", "pal"), Report{0x00});
+}
+
+}  // namespace
