@@ -90,10 +90,11 @@ TEST(Frame, TheVFlagRisesBeforeTheInterruptAndAfterBlanking) {
 }
 
 TEST(Frame, LineInterruptsOfTheZ80ConsolesCountFromRegister10) {
+    constexpr u8 DI = 0xF3;
     ProgramZ80 program;
     program.vdp_register(10, 63).vdp_register(1, 0x60).wait_frames(2).in_unreported(0xBF);
     program.on_interrupt(ProgramZ80{}.in(0x7E).in_unreported(0xBF));
-    program.vdp_register(0, 0x14).enable_interrupts().wait_frames(1);
+    program.vdp_register(0, 0x14).enable_interrupts().wait_frames(1).opcodes({DI});
     EXPECT_THAT(Console{program.game()}.run_to_end(), ElementsAre(63, 127, 191, 193));
 }
 

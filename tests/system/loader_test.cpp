@@ -30,11 +30,11 @@ Bytes swapped(Bytes image) {
 }
 
 TEST(Loader, EveryKindOfDumpRunsAlike) {
-    const auto state_of = [](const Game& game) {
+    const auto output_of = [](const Game& game) {
         Console console{game};
         console.run_frames(4);
         EXPECT_EQ(console.report().at(0), 0x5A) << game.name;
-        return std::pair{console.save_state(), console.picture()};
+        return std::pair{console.take_sound(), console.picture()};
     };
     for (const char* console : {"SEGA MEGA DRIVE", "SEGA GENESIS"}) {
         Bytes raw = red_and_humming_68000(128 * KB - 1).game({.console = console}).image;
@@ -42,11 +42,11 @@ TEST(Loader, EveryKindOfDumpRunsAlike) {
         Bytes odd_blocks = raw;
         odd_blocks.resize(raw.size() + 512);
 
-        const auto expected = state_of({"game.gen", raw});
-        EXPECT_TRUE(state_of({"game.smd", as_smd(raw)}) == expected);
-        EXPECT_TRUE(state_of({"game.MdX", as_mdx(raw)}) == expected);
-        EXPECT_TRUE(state_of({"game.bin", swapped(raw)}) == expected);
-        EXPECT_TRUE(state_of({"g", odd_blocks}) == expected);
+        const auto expected = output_of({"game.gen", raw});
+        EXPECT_TRUE(output_of({"game.smd", as_smd(raw)}) == expected);
+        EXPECT_TRUE(output_of({"game.MdX", as_mdx(raw)}) == expected);
+        EXPECT_TRUE(output_of({"game.bin", swapped(raw)}) == expected);
+        EXPECT_TRUE(output_of({"g", odd_blocks}) == expected);
     }
 }
 

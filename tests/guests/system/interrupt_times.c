@@ -4,19 +4,17 @@
 
 static volatile u8 frames;
 
-INTERRUPT void on_h_interrupt(void) {
+__attribute__((noinline)) static void note_interrupt(u16 level) {
     const u16 position = VDP_HV;
-    if (frames != 2) return;
-    report(4);
-    report(position);
+    if (frames == 2) {
+        report(level);
+        report(position);
+    }
+    if (level == 6) ++frames;
 }
 
-INTERRUPT void on_v_interrupt(void) {
-    const u16 position = VDP_HV;
-    if (frames++ != 2) return;
-    report(6);
-    report(position);
-}
+INTERRUPT void on_h_interrupt(void) { note_interrupt(4); }
+INTERRUPT void on_v_interrupt(void) { note_interrupt(6); }
 
 int main(void) {
     vdp_register(1, 0x64);
