@@ -1,15 +1,12 @@
-// Runs the single-instruction vectors in the folder that QUENLOW_VECTORS names.
+// Runs the single-instruction vectors.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "cpuz80/flat_board.h"
+#include "host/vector_file.h"
 
 namespace {
 
@@ -184,6 +181,8 @@ struct Tally {
     long exact = 0, explained = 0, unexplained = 0;
     std::array<long, std::size(DEPARTURES)> by_departure{};
 
+    long cases() const { return exact + explained + unexplained; }
+
     void check(const Case& c) {
         const Fields found = run(c);
         Fields expected = c.after;
@@ -212,30 +211,23 @@ struct Tally {
         for (std::size_t row = 0; row < std::size(DEPARTURES); ++row) {
             std::printf("%7ld %s\n", by_departure[row], DEPARTURES[row].reason);
         }
-        std::printf("%ld cases: %ld exact, %ld explained, %ld unexplained\n",
-                    exact + explained + unexplained, exact, explained, unexplained);
+        std::printf("%ld cases: %ld exact, %ld explained, %ld unexplained\n", cases(), exact,
+                    explained, unexplained);
     }
 };
 
-TEST(Z80Vectors, HaveNoUnexplainedDifference) {
-    const char* named = std::getenv("QUENLOW_VECTORS");
-    const std::filesystem::path folder = named ? named : "../shared/vectors";
-    if (!std::filesystem::is_directory(folder)) {
-        ASSERT_STRNE(std::getenv("CI"), "true") << "no vectors in " << folder;
-        GTEST_SKIP() << "no vectors in " << folder;
-    }
-    const std::unique_ptr<gzFile_s, decltype(&gzclose)> file{
-        gzopen((folder / "cpuz80.txt.gz").string().c_str(), "rb"), gzclose};
-    ASSERT_TRUE(file) << "no Z80 vectors in " << folder;
+Tally tally;
 
-    Tally tally;
-    std::array<char, 4096> line;
-    while (gzgets(file.get(), line.data(), line.size())) tally.check(parse_case(line.data()));
-    int status = Z_OK;
-    const char* problem = gzerror(file.get(), &status);
-    EXPECT_EQ(status, Z_OK) << problem;
-    EXPECT_GT(tally.exact, 0);
-    tally.print();
+TEST(Z80Vectors, HaveNoUnexplainedDifference) {
+    for_each_vector("cpuz80.txt.gz", [](std::string_view line) { tally.check(parse_case(line)); });
 }
 
 }  // namespace
+
+// The tally is the last thing printed.
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    const int status = RUN_ALL_TESTS();
+    if (tally.cases() != 0) tally.print();
+    return status;
+}
