@@ -1,4 +1,4 @@
-// The Z80 between instructions: power-on, reset, interrupts and the run loop.
+// The Z80 between instructions: power-on, reset and interrupts.
 #include "cpuz80/cpuz80.h"
 
 #include <utility>

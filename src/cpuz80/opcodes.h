@@ -1,5 +1,5 @@
-// The handler tables. A handler is entered with its opcode fetched, and first adds its own cost,
-// so that a hook sees the time at the end of the instruction.
+// The handler tables behind the prefixes. A handler is entered with its opcode fetched, and first
+// adds its own cost, so that a hook sees the time at the end of the instruction.
 #pragma once
 
 #include <array>
@@ -12,12 +12,14 @@ namespace z80 {
 using Handler = void (*)();
 using HandlerTable = std::array<Handler, 256>;
 
+template <std::size_t... opcode>
+constexpr HandlerTable make_table(auto handler_of, std::index_sequence<opcode...>) {
+    return {handler_of.template operator()<opcode>()...};
+}
+
 // Builds a table from a lambda that takes the opcode as its template argument.
 constexpr HandlerTable make_table(auto handler_of) {
-    return [&]<std::size_t... opcode>(std::index_sequence<opcode...>) {
-        return HandlerTable{handler_of.template operator()<opcode>()...};
-    }
-    (std::make_index_sequence<HandlerTable{}.size()>{});
+    return make_table(handler_of, std::make_index_sequence<HandlerTable{}.size()>{});
 }
 
 extern const HandlerTable cpuz80_table_cb;

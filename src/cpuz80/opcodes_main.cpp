@@ -1,4 +1,5 @@
-// The unprefixed instructions, which a DD or FD prefix turns from HL to IX or IY.
+// The main instruction table, which a DD or FD prefix turns from HL to IX or IY, and the run loop
+// into which it is compiled.
 #include <utility>
 
 #include "common/dispatch.h"
