@@ -63,12 +63,11 @@ static void show_logo(void) {
 INTERRUPT void on_v_interrupt(void) {
     next_sky = sky_colours;
     show_next_sky();
-    board_vblank(frame);
     dma_to_vram(VRAM_SPRITES, sprites, sizeof sprites);
     dma_to_vram(VRAM_SCROLL, scroll, sizeof scroll);
     show_logo();
     show_panel();
-    ++frame;
+    board_vblank(frame++);
 }
 
 static void scroll_plane(s16 (*line)[2], int plane, const struct Band* band, u16 now) {
@@ -89,7 +88,7 @@ static void scroll_plane(s16 (*line)[2], int plane, const struct Band* band, u16
 static void paint_next_logo_column(void) {
     static u16 column;
     column = (column + 1) % LOGO_COLUMNS;
-    const u16 travel = board_has_picture ? frame / 8 : frame;
+    const u16 travel = board_has_picture ? frame / 8 : frame / 2;
     const u32* light = &sheen[(u16)(column * 8 - travel) % SHEEN_PERIOD];
     const u32* tiles = logo_art.tiles[column];
     const u32* glint = logo_art.glint[column];
@@ -172,6 +171,7 @@ int main(void) {
         lanterns_fly(sprites + MASK_SPRITES, now, buttons);
         while (frame == now) {
             paint_next_logo_column();
+            if (frame == now) paint_next_logo_column();
             lanterns_steer_next(now);
         }
     }

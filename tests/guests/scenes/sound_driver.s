@@ -1,4 +1,4 @@
-; The Mega Drive's sound driver. It streams drums through an echo to the DAC at about 12.5 kHz, and
+; The Mega Drive's sound driver. It streams drums through an echo to the DAC at about 13.2 kHz, and
 ; between two samples carries out one cue of the script. Both come through the 68000 bank window.
 ;
 ; hl: drum sample   de: echo   b: drum level   ix: script   iy: start of the script's loop

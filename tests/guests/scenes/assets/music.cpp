@@ -153,7 +153,7 @@ void ym2612_play(Script& script, int channel, const Patch& patch, int pan, const
 }
 
 // The Z80 plays a drum until the next begins, so each lasts a quaver even at 50 frames a second.
-constexpr int DAC_RATE = 12500, DRUM_PAGES = 19;
+constexpr int DAC_RATE = 13200, DRUM_PAGES = 19;
 
 Bytes drum_sample(int drum) {
     Bytes sample;
