@@ -42,7 +42,7 @@ void draw_pair(LineBuffer& line, int x, CellPair pair) {
 }
 
 template <bool DOUBLE_RES>
-void draw_four_pairs(LineBuffer& line, int x, u32x4 pair_names, u32x4 pair_rows) {
+[[gnu::always_inline]] inline void draw_four_pairs(LineBuffer& line, int x, u32x4 pair_names, u32x4 pair_rows) {
     const auto names = u16x8(pair_names);
     const u16x8 rows = cache_row<DOUBLE_RES>(names, u16x8(pair_rows | pair_rows << 16));
     const auto pixels = [&](int pair) {

@@ -4,6 +4,7 @@
 
 #include "video/ntsc/ntsc.h"
 #include "video/palette.h"
+#include "video/pixel_vector.h"
 #include "video/view.h"
 
 namespace {
@@ -40,11 +41,15 @@ std::span<u16> frame_row(int row) {
     return std::span{host_frame_buffer}.subspan(row * VIDEO_MAX_WIDTH, VIDEO_MAX_WIDTH);
 }
 
-// Every width is a multiple of four.
 void look_up_colours(std::span<const u8> codes, std::span<u16> pixels) {
-    for (std::size_t x = 0; x < codes.size(); x += 4) {
-        for (std::size_t i = x; i < x + 4; ++i) pixels[i] = render_pixel_lut[codes[i]];
+    std::size_t x = 0;
+    const auto colour = [&](int i) { return render_pixel_lut[codes[x + i]]; };
+    for (; x + 8 <= codes.size(); x += 8) {
+        const u16x8 colours = {colour(0), colour(1), colour(2), colour(3),
+                               colour(4), colour(5), colour(6), colour(7)};
+        std::memcpy(pixels.subspan(x, 8).data(), &colours, sizeof colours);
     }
+    for (; x < codes.size(); ++x) pixels[x] = colour(0);
 }
 
 }  // namespace
