@@ -20,9 +20,6 @@ constexpr u32 VINT_RAISE_CLOCK = 788;
 // The 8-bit VDPs start on the sprites this many lines before the picture.
 constexpr int SPRITE_LEAD_LINES = 15;
 
-// The 3-D glasses' shutter register, which games also write into the RAM beneath it.
-constexpr u32 GLASSES_REGISTER_IN_RAM = 0x1FFB;
-
 // Steps that every console shares.
 
 int last_line() { return vdp_lines_per_frame - 1; }
@@ -179,11 +176,6 @@ void sample_pause_button() {
     sys_pause_latch = pressed;
 }
 
-// Without the glasses, only one eye's frames are shown.
-bool frame_is_for_other_eye() {
-    return cartridge.feature_flags & CART_FLAG_3D_GLASSES && work_ram[GLASSES_REGISTER_IN_RAM] & 1;
-}
-
 void run_line_before_picture_z80() {
     const bool mega_drive_vdp = sys_is_mega_drive_family();
     if (mega_drive_vdp) {
@@ -222,7 +214,7 @@ void sys_run_frame_sms() {
     int hint_counter = vdp_regs[VDP_REG_HINT_COUNTER];
     begin_frame();
     if (sys_hardware != HW_GAME_GEAR) sample_pause_button();
-    const bool skip_drawing = frame_is_for_other_eye();
+    const bool skip_drawing = vdp_glasses_hide_frame();
     run_line_before_picture_z80();
 
     int line = 0;
