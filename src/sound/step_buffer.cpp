@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -53,19 +54,21 @@ constexpr s16 saturate(s64 value) {
     return static_cast<s16>(std::clamp<s64>(value, Limits::min(), Limits::max()));
 }
 
-// Shares a step between the two phases of the kernel that its position lies between.
+// Shares a step between the two phases of the kernel that its position lies between. The
+// unsigned shift keeps the compiler from widening the shares, which would make slower vector code.
 template <class Sum, class Height>
 void spread_step(std::span<Sum> sums, u64 position, Height delta) {
     const u64 fine_phase = position >> (STEPBUF_FRAC_BITS - KERNEL_PHASE_BITS - BLEND_BITS);
     const std::size_t phase = (fine_phase >> BLEND_BITS) % KERNEL_PHASES;
     const auto blend = static_cast<Sum>(fine_phase % (1 << BLEND_BITS));
-    const auto late = static_cast<Height>(delta * blend >> BLEND_BITS);
+    const auto late = static_cast<Height>(std::make_unsigned_t<Sum>(delta * blend) >> BLEND_BITS);
     const auto early = static_cast<Height>(delta - late);
 
     const auto taps = sums.subspan(sample_index(position), KERNEL_TAPS);
 #pragma GCC unroll 1
     for (int tap = 0; tap < KERNEL_TAPS; ++tap) {
-        taps[tap] += whole_kernel[phase][tap] * early + whole_kernel[phase + 1][tap] * late;
+        taps[tap] +=
+            whole_kernel[phase][tap] * Sum{early} + whole_kernel[phase + 1][tap] * Sum{late};
     }
 }
 
@@ -103,7 +106,7 @@ void stepbuf_reset(StepBuffer* buffer) {
 }
 
 void stepbuf_add_step(StepBuffer* buffer, u32 time, s32 delta) {
-    spread_step<s64, s64>(buffer->deltas, stepbuf_position(buffer, time), delta);
+    spread_step<s64, s32>(buffer->deltas, stepbuf_position(buffer, time), delta);
 }
 
 // Nearly every step fits 16 bits, and the taps that overlap at such an interval then fit 32 bits
@@ -127,7 +130,7 @@ void stepbuf_add_steps(std::initializer_list<StepBuffer*> buffers, u32 time, u32
                 spread_step<s32, s16>(sums, position, static_cast<s16>(deltas[i]));
             } else {
                 for (StepBuffer* buffer : buffers) {
-                    spread_step<s64, s64>(buffer->deltas, position, deltas[i]);
+                    spread_step<s64, s32>(buffer->deltas, position, deltas[i]);
                 }
             }
         }

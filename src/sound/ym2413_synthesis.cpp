@@ -102,10 +102,6 @@ struct Voice {
     s32 at(u32 index) const { return levels[wave[index % FM_SINE_SIZE]]; }
 };
 
-Voice voice_of(int channel, Ym2413Operator op, bool releases) {
-    return {&ym2413_chip.channels[channel].slot[op], &ym2413_chip.channels[channel], releases};
-}
-
 // Null while the envelope rests.
 const FmRate* current_rate(const Voice& voice) {
     const Ym2413Slot& slot = *voice.slot;
@@ -182,13 +178,22 @@ u32 begin_stretch(Voice& voice, const Ym2413Counters& now, const Ym2413Counters&
     return samples;
 }
 
-// Runs the envelopes and phases of some voices through a batch, and has `synthesise` add the sound
-// of each stretch.
-template <std::size_t N, class Synthesise>
-void run_voices(std::array<Voice, N> voices, std::span<s32> out, Synthesise synthesise) {
-    Ym2413Counters counters = ym2413_chip.counters;
-    for (Voice& voice : voices) schedule_envelope(voice);
+constexpr int GROUP_CHANNELS = 3;
+using Group = std::array<Voice, GROUP_CHANNELS * YM2413_OPERATORS>;
 
+// Runs the envelopes and phases of three channels through a batch, and has `synthesise` add the
+// sound of each stretch.
+template <class Synthesise>
+void run_group(int first_channel, bool drums, std::span<s32> out, Synthesise synthesise) {
+    Group voices;
+    for (std::size_t i = 0; i < voices.size(); ++i) {
+        Ym2413Channel& channel = ym2413_chip.channels[first_channel + i / YM2413_OPERATORS];
+        const std::size_t op = i % YM2413_OPERATORS;
+        voices[i] = {&channel.slot[op], &channel, drums || op == YM2413_CARRIER};
+        schedule_envelope(voices[i]);
+    }
+
+    Ym2413Counters counters = ym2413_chip.counters;
     while (!out.empty()) {
         const Ym2413Counters next = counters_after(counters, 1);
         u32 count = static_cast<u32>(out.size());
@@ -205,66 +210,81 @@ void run_voices(std::array<Voice, N> voices, std::span<s32> out, Synthesise synt
     }
 }
 
-void synthesise_pair(std::array<Voice, 2> voices, std::span<s32> out) {
-    auto& [modulator, carrier] = voices;
-    auto [older, newer] = modulator.slot->feedback_out;
-    if (modulator.is_quiet() && carrier.is_quiet() && !older && !newer) return;
+// A modulator and its carrier during a stretch.
+class Pair {
+public:
+    Pair(const Voice& modulator, const Voice& carrier)
+        : modulator_(modulator), carrier_(carrier), outputs_(modulator.slot->feedback_out) {}
+
+    bool is_quiet() const {
+        return modulator_.is_quiet() && carrier_.is_quiet() && !outputs_[0] && !outputs_[1];
+    }
+
+    // The modulator is heard a sample late.
+    s32 next_sample() {
+        auto& [older, newer] = outputs_;
+        const s32 feedback = (older + newer) << shift_ >> PHASE_FRACTION_BITS;
+        older = std::exchange(newer, modulator_.at(modulator_.sine_index() + feedback));
+        const s32 sample = carrier_.at(carrier_.sine_index() + 2 * older);
+        modulator_.phase += modulator_.step;
+        carrier_.phase += carrier_.step;
+        return sample;
+    }
+
+    void finish() const { modulator_.slot->feedback_out = outputs_; }
+
+private:
+    Voice modulator_, carrier_;
+    std::array<s32, 2> outputs_;
 
     // No feedback is a shift clean out of the phase.
-    const int shift = modulator.slot->feedback_shift ? modulator.slot->feedback_shift : PHASE_BITS;
-    for (s32& sample : out) {
-        const s32 feedback = (older + newer) << shift >> PHASE_FRACTION_BITS;
-        older = std::exchange(newer, modulator.at(modulator.sine_index() + feedback));
+    int shift_ = modulator_.slot->feedback_shift ? modulator_.slot->feedback_shift : PHASE_BITS;
+};
 
-        // The modulator is heard a sample late.
-        sample += carrier.at(carrier.sine_index() + 2 * older);
-        modulator.phase += modulator.step;
-        carrier.phase += carrier.step;
-    }
-    modulator.slot->feedback_out = {older, newer};
-}
+// Feedback makes each of a modulator's samples wait for the one before. Three channels side by side
+// take hardly longer than one.
+void synthesise_melody(const Group& voices, std::span<s32> out) {
+    Pair a{voices[0], voices[1]}, b{voices[2], voices[3]}, c{voices[4], voices[5]};
+    if (a.is_quiet() && b.is_quiet() && c.is_quiet()) return;
 
-void ym2413_render_channel(int channel, bool drum, std::span<s32> out) {
-    run_voices<2>(
-        {voice_of(channel, YM2413_MODULATOR, drum), voice_of(channel, YM2413_CARRIER, true)}, out,
-        [](const auto& voices, auto stretch) { synthesise_pair(voices, stretch); });
+    for (s32& sample : out) sample += a.next_sample() + b.next_sample() + c.next_sample();
+    a.finish();
+    b.finish();
+    c.finish();
 }
 
 // The hi-hat, snare and cymbal jump between fixed points of the wave, which bits of the hi-hat's
-// and cymbal's phases and the noise choose.
-void synthesise_drums(std::array<Voice, 4> voices, u32 lfsr, std::span<s32> out) {
-    constexpr std::array<std::array<u16, 2>, 2> hat_points = {{{0x0D0, 0x034}, {0x234, 0x2D0}}};
-    auto& [hat, snare, tom, cymbal] = voices;
+// and cymbal's phases and the noise choose. Drums are twice as loud as the melody.
+void synthesise_drums(const Group& voices, u32 lfsr, std::span<s32> out) {
+    static constexpr std::array<std::array<u16, 2>, 2> hat_points = {
+        {{0x0D0, 0x034}, {0x234, 0x2D0}}};
+    Pair bass{voices[0], voices[1]};
+    if (bass.is_quiet() && std::ranges::all_of(voices, &Voice::is_quiet)) return;
 
+    Voice hat = voices[2], snare = voices[3], tom = voices[4], cymbal = voices[5];
     for (s32& sample : out) {
         const u32 noise = lfsr & 1;
         const u32 h = hat.sine_index();
         const u32 c = cymbal.sine_index();
         const u32 ring = ((h >> 7 ^ h >> 2) | h >> 3 | c >> 5 | c >> 3) & 1;
 
-        sample += hat.at(hat_points[ring][noise]) + snare.at((0x100 + (h & 0x100)) ^ noise << 8) +
-                  tom.at(tom.sine_index()) + cymbal.at(0x100 | ring << 9);
-        for (Voice& voice : voices) voice.phase += voice.step;
+        sample += 2 * (bass.next_sample() + hat.at(hat_points[ring][noise]) +
+                       snare.at((0x100 + (h & 0x100)) ^ noise << 8) + tom.at(tom.sine_index()) +
+                       cymbal.at(0x100 | ring << 9));
+        hat.phase += hat.step;
+        tom.phase += tom.step;
+        cymbal.phase += cymbal.step;
         lfsr = next_noise(lfsr);
     }
+    bass.finish();
 }
 
-// The drums are twice as loud as the melody, which is added afterwards.
 void ym2413_render_rhythm(std::span<s32> out) {
-    ym2413_render_channel(YM2413_BASS_DRUM, true, out);
-
     u32 lfsr = ym2413_chip.noise_lfsr;
-    run_voices<4>({voice_of(YM2413_HAT_SNARE, YM2413_MODULATOR, true),
-                   voice_of(YM2413_HAT_SNARE, YM2413_CARRIER, true),
-                   voice_of(YM2413_TOM_CYMBAL, YM2413_MODULATOR, true),
-                   voice_of(YM2413_TOM_CYMBAL, YM2413_CARRIER, true)},
-                  out, [&lfsr](const auto& voices, auto stretch) {
-                      if (!std::ranges::all_of(voices, &Voice::is_quiet)) {
-                          synthesise_drums(voices, lfsr, stretch);
-                      }
-                      lfsr = noise_after(lfsr, stretch.size());
-                  });
-    for (s32& sample : out) sample *= 2;
+    run_group(YM2413_BASS_DRUM, true, out, [&lfsr](const Group& voices, std::span<s32> stretch) {
+        synthesise_drums(voices, lfsr, stretch);
+        lfsr = noise_after(lfsr, stretch.size());
+    });
 }
 
 }  // namespace
@@ -285,8 +305,8 @@ void ym2413_render(u32 first, u32 count) {
 
     if (ym2413_rhythm_is_on()) ym2413_render_rhythm(out);
     const int melody_channels = ym2413_rhythm_is_on() ? YM2413_BASS_DRUM : YM2413_CHANNELS;
-    for (int channel = 0; channel < melody_channels; ++channel) {
-        ym2413_render_channel(channel, false, out);
+    for (int channel = 0; channel < melody_channels; channel += GROUP_CHANNELS) {
+        run_group(channel, false, out, synthesise_melody);
     }
     ym2413_chip.counters = counters_after(ym2413_chip.counters, count);
     ym2413_chip.noise_lfsr = noise_after(ym2413_chip.noise_lfsr, count);
