@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <random>
+
+#include "sound/measure.h"
+#include "sound/sound_rig.h"
+
+namespace {
+
+using PsgBytes = std::vector<u8>;
+
+u32 saved_psg_field(SoundRig& rig, std::size_t offset) {
+    const Bytes block = rig.save();
+    StateReader reader{std::span{block}.last(188).subspan(offset)};
+    u32 value;
+    reader.u32(value);
+    return value;
+}
+
+constexpr std::size_t SAVED_NOISE_SHIFT = 76;
+constexpr std::size_t SAVED_NEXT_EDGES = 84;
+constexpr std::size_t SAVED_LEVELS = 116;
+
+TEST(Psg, EachToneChannelLosesTwoDecibelsAStep) {
+    for (u8 step = 0; step < 16; ++step) {
+        SoundRig rig{HW_MASTER_SYSTEM};
+        const u8 channel = step % 3 << 5;
+        // The attenuation comes in a data byte.
+        rig.write_psg(PsgBytes{u8(0x8E | channel), 0x0F, u8(0x9F | channel), u8(0x70 | step)});
+        const Sound sound = rig.run_frames(20);
+        if (step == 15) {
+            EXPECT_TRUE(is_silent(sound));
+            continue;
+        }
+        const double level =
+            amplitude_at(wave_of(sound, 0.1, 0.3), PSG_TONE_HERTZ) * std::numbers::pi / 4;
+        EXPECT_NEAR(decibels(level / PSG_LEVEL), -2 * step, 0.1) << +step;
+    }
+}
+
+TEST(Psg, PeriodsZeroAndOneHoldTheOutputHigh) {
+    for (const u8 period : {0, 1}) {
+        SoundRig rig{HW_MASTER_SYSTEM};
+        rig.write_psg(PsgBytes{u8(0x80 | period), 0x00});
+        rig.write_psg(PsgBytes{0x90}, MASTER_CLOCK_NTSC / 441);
+        const Sound sound = rig.run_frames(1);
+        EXPECT_EQ(sound[106].left, 0);
+        EXPECT_NEAR(sound[110].left, PSG_LEVEL, 10);
+        EXPECT_NEAR(sound[110 + 512].left, PSG_LEVEL / std::numbers::e, 10);
+    }
+}
+
+TEST(Psg, PeriodicNoiseIsOnePulseInARegistersWidth) {
+    const struct {
+        SystemHardware hardware;
+        u8 rate;
+        int ticks, width;
+    } cases[] = {{HW_MEGA_DRIVE, 0, 16, 16},
+                 {HW_SG1000_II, 1, 32, 16},
+                 {HW_SG1000, 2, 64, 15},
+                 {HW_GAME_GEAR, 3, 0x15, 16}};
+    for (const auto& [hardware, rate, ticks, width] : cases) {
+        SoundRig rig{hardware};
+        rig.write_psg(PsgBytes{0xC5, 0x01, u8(0xE0 | rate), 0xF0});
+        const Wave wave = wave_of(rig.run_frames(30), 0.1, 0.45);
+        EXPECT_NEAR(frequency(wave, PSG_LEVEL), MASTER_CLOCK_NTSC / 480.0 / ticks / width, 0.05);
+        EXPECT_NEAR(peak(wave), 2 * PSG_LEVEL * 15 / 16, 150);
+    }
+}
+
+TEST(Psg, WhiteNoiseFeedsBackTwoTapsWhetherHeardOrNot) {
+    for (const bool discrete : {false, true}) {
+        for (const u8 volume : {0xF0, 0xFF}) {
+            SoundRig rig{discrete ? HW_SG1000 : HW_MASTER_SYSTEM};
+            rig.write_psg(PsgBytes{0xE4, volume});
+            rig.run_frames(3);
+
+            u32 bits = 0x8000;
+            for (u32 time = 3840; time < 3 * MASTER_CLOCKS_PER_FRAME_NTSC; time += 7680) {
+                bits = bits >> 1 | (discrete ? ((bits >> 1 ^ bits >> 2) & 1) << 14
+                                             : ((bits ^ bits >> 3) & 1) << 15);
+            }
+            EXPECT_EQ(saved_psg_field(rig, SAVED_NOISE_SHIFT), bits);
+        }
+    }
+}
+
+TEST(Psg, SilentChannelsKeepTheTimeOfAudibleOnes) {
+    const auto counters = [](u8 volume) {
+        SoundRig rig{HW_MASTER_SYSTEM};
+        for (const u8 reg : {0x90, 0xB0, 0xD0, 0xF0}) psg_write_byte(0, reg | volume);
+
+        std::mt19937 random;
+        std::vector<u32> fields;
+        for (int frame = 0; frame < 200; ++frame) {
+            const u32 time = random() % sys_clocks_per_frame();
+            psg_write_byte(time, 0x80 | (random() & 0x6F));
+            psg_write_byte(time + 300, random() % 2 ? random() % 0x40 : 0);
+            rig.run_frames(1);
+            fields.push_back(saved_psg_field(rig, SAVED_NOISE_SHIFT));
+            for (std::size_t offset = SAVED_NEXT_EDGES; offset < SAVED_LEVELS; offset += 4) {
+                fields.push_back(saved_psg_field(rig, offset));
+            }
+        }
+        return fields;
+    };
+    EXPECT_EQ(counters(15), counters(0));
+}
+
+TEST(Psg, EachStereoBitSendsOneChannelToOneSide) {
+    for (int channel = 0; channel < 4; ++channel) {
+        for (int bit = 0; bit < 8; ++bit) {
+            SoundRig rig{HW_GAME_GEAR};
+            psg_configure_output(1 << bit, sys_config.psg_gain, 0, sys_config.psg_noise_shift);
+            psg_write_byte(0, 0x90 | channel << 5);
+            const Sound sound = rig.run_frames(1);
+            EXPECT_EQ(peak(wave_of(sound, 0, 0.01)) > 0, bit == channel + 4);
+            EXPECT_EQ(peak(wave_of(sound, 0, 0.01, &StereoSample::right)) > 0, bit == channel);
+        }
+    }
+}
+
+TEST(Psg, ResetOpensBothSidesAgain) {
+    SoundRig rig{HW_GAME_GEAR};
+    rig.write_psg(PSG_TONE);
+    const Sound both_sides = rig.run_frames(1);
+
+    psg_configure_output(0x00, sys_config.psg_gain, 0, sys_config.psg_noise_shift);
+    audio_reset_chips();
+    rig.write_psg(PSG_TONE);
+    EXPECT_EQ(rig.run_frames(1), both_sides);
+}
+
+}  // namespace
