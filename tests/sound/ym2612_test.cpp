@@ -102,11 +102,11 @@ TEST(Ym2612, SsgShapesRepeatAlternateAndHold) {
 // The held, inverted envelope is beyond 512: mirrored without a mask it would be negative.
 TEST(Ym2612, AnInvertedEnvelopeIsNotReleasedIntoABurst) {
     SoundRig rig{HW_MEGA_DRIVE};
-    rig.write(ym2612_voice() + RegisterWrites{{0x50, 0}, {0x80, 0}, {0x90, 0x0D}, YM2612_KEY_OP1});
+    rig.write(ym2612_voice() +
+              RegisterWrites{{0x50, 0}, {0x80, 0x0A}, {0x90, 0x0D}, YM2612_KEY_OP1});
     rig.run_frames(1);
     rig.write(0x28, 0x00);
-    rig.run_frames(10);
-    EXPECT_TRUE(is_silent(rig.run_frames(1)));
+    EXPECT_LT(peak(wave_of(rig.run_frames(10), 0, 0.15)), 40);
 }
 
 TEST(Ym2612, TimerAKeysChannelThreeInCsmModeOnly) {
