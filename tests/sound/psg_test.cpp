@@ -51,6 +51,16 @@ TEST(Psg, PeriodsZeroAndOneHoldTheOutputHigh) {
     }
 }
 
+TEST(Psg, AWriteIsHeardFromTheNextTick) {
+    const auto step_at = [](u32 clocks) {
+        SoundRig rig{HW_MASTER_SYSTEM};
+        psg_write_byte(clocks, 0x90);
+        return rig.run_frames(1);
+    };
+    EXPECT_EQ(step_at(241), step_at(480));
+    EXPECT_NE(step_at(481), step_at(480));
+}
+
 TEST(Psg, PeriodicNoiseIsOnePulseInARegistersWidth) {
     const struct {
         SystemHardware hardware;
