@@ -75,6 +75,16 @@ TEST_F(StepBufferTest, ALateStepReachesTheNextFrameAndDecays) {
     EXPECT_NEAR(samples[8 + 512], 10000 / std::exp(1), 15);
 }
 
+// Once the high-pass has absorbed six FM channels at their lowest, they can rise by twice as much.
+TEST_F(StepBufferTest, TheGreatestSwingClips) {
+    start(44100);
+    stepbuf_add_step(&buffer, 0, -49152);
+    stepbuf_add_step(&buffer, 3000, 2 * 49152);
+    stepbuf_advance(&buffer, 3900);
+    read(3010);
+    EXPECT_THAT(read(890), testing::Each(32767));
+}
+
 TEST_F(StepBufferTest, MixingSaturatesOnlyTheSum) {
     start(44100);
     stepbuf_add_step_linear(&buffer, 0, 40000);
