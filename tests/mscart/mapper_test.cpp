@@ -14,6 +14,8 @@ struct MappingCase {
     Report windows;  // the stamps of the first KB, and of $0000, $2000 ... $A000
 };
 
+void PrintTo(const MappingCase& mapping, std::ostream* out) { *out << mapping.name; }
+
 const MappingCase MAPPINGS[] = {
     {"NoMapperUpTo48K", {.size = 48 * KB}, {{0xFFFE, 2}, {0xFFFF, 0}}, {0, 0, 1, 2, 3, 4, 5}},
     {"SegaAbove48K", {.size = 48 * KB + 1}, {{0xFFFE, 2}, {0xFFFF, 4}}, {0, 0, 1, 4, 5, 0, 1}},
@@ -79,7 +81,7 @@ TEST_P(Mapping, ShowsItsPagesToReadsAndFetchesAndAfterAState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mapper, Mapping, testing::ValuesIn(MAPPINGS),
-                         [](const auto& test) { return test.param.name; });
+                         testing::PrintToStringParamName());
 
 TEST(Mapper, ABankShiftReachesTheLowerAreasOnlyWithTheirNextPage) {
     ProgramZ80 program = ram_program().write(0xFFFC, 3).write(0xFFFE, 1);
