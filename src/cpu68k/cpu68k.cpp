@@ -27,9 +27,9 @@ void fill_dispatch_tables() {
 
 // Leaves the instruction's base cost to be charged.
 template <class Cpu>
-[[gnu::always_inline]] inline void execute_instruction() {
-    const u32 opcode = Cpu::state.opcode = fetch<Cpu>();
-    Cpu::opcode_table[opcode](opcode);
+[[gnu::always_inline]] inline Progress execute_instruction(u32 pc, u32 cycle_count) {
+    const u32 opcode = Cpu::state.opcode = read_base<Cpu, WORD>(pc);
+    return Cpu::opcode_table[opcode](opcode, pc + 2, cycle_count);
 }
 
 template <class Cpu>
@@ -42,10 +42,14 @@ void run_slice(u32 target) {
     }
     cpu.cycle_target = target;
     cpu.executing = true;
-    while (cpu.cycle_count < target) {
-        execute_instruction<Cpu>();
-        cpu.cycle_count += base_cost<Cpu>();
+    u32 pc = cpu.pc;
+    u32 cycle_count = cpu.cycle_count;
+    while (cycle_count < target) {
+        const Progress progress = execute_instruction<Cpu>(pc, cycle_count);
+        pc = progress.pc;
+        cycle_count = progress.cycle_count + base_cost<Cpu>();
     }
+    cpu.cycle_count = cycle_count;
     cpu.executing = false;
 }
 
@@ -77,9 +81,8 @@ constexpr bool is_long_move(u32 opcode) { return opcode >> 12 == 0b0010; }
 // charges its cost. Returns false if it ended in an address error.
 bool execute_extra_instruction() {
     const AbandonWatch<MainCpu> watch;
-    cpu_main.cycle_count += base_cost<MainCpu>();
     cpu68k_irq_delay_busy = true;
-    execute_instruction<MainCpu>();
+    execute_instruction<MainCpu>(cpu_main.pc, cpu_main.cycle_count + base_cost<MainCpu>());
     cpu68k_irq_delay_busy = false;
     return !watch.abandoned();
 }

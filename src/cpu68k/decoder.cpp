@@ -51,8 +51,8 @@ constexpr u32 swap_digits(u32 field) { return (field & 7) << 3 | field >> 3; }
 
 }  // namespace
 
-void Decoder::fill(Variant variant, Form form) {
-    OpcodeSet opcodes{pattern_};
+void Decoder::fill(Variant variant, Step entry, u32 cost) const {
+    OpcodeSet opcodes{pattern};
     const bool one_size_bit = std::has_single_bit(opcodes.positions_of('s'));
     opcodes.settle('s', one_size_bit ? variant.size - WORD : variant.size);
     opcodes.settle('e', ea_field(variant.mode), ea_mask(variant.mode));
@@ -60,8 +60,8 @@ void Decoder::fill(Variant variant, Form form) {
                    swap_digits(ea_mask(variant.destination)));
     opcodes.settle('c', variant.condition);
     opcodes.for_each([&](u32 opcode) {
-        opcode_table_[opcode] = form.handler;
-        cycle_table_[opcode] = static_cast<u8>(form.clocks * clock_multiplier_);
+        opcode_table[opcode] = entry;
+        cycle_table[opcode] = static_cast<u8>(cost);
     });
 }
 

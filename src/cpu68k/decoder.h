@@ -1,7 +1,6 @@
 // Fills a CPU's dispatch tables from the instruction set's bit patterns.
 #pragma once
 
-#include <array>
 #include <string_view>
 
 #include "cpu68k/instance.h"
@@ -51,7 +50,7 @@ constexpr u32 modify_dx_clocks(Size size, Mode mode) {
     return by_size(size, 4, is_register(mode) || mode == IMM ? 8 : 6) + ea_clocks(size, mode);
 }
 
-// A pattern spells an opcode's 16 bits, with blanks at will:
+// Enters the forms of one pattern, which spells an opcode's 16 bits with blanks at will:
 //   0, 1    themselves
 //   ss      the size; a single s tells a word (0) from a long (1)
 //   eeeeee  the mode and register of the effective address
@@ -59,27 +58,7 @@ constexpr u32 modify_dx_clocks(Size size, Mode mode) {
 //   cccc    the condition
 // Any other letter is a bit that the handler takes at run time. A later pattern overrides an
 // earlier one.
-class Decoder {
-public:
-    template <class Cpu>
-    explicit Decoder(Cpu)
-        : opcode_table_(Cpu::opcode_table),
-          cycle_table_(Cpu::cycle_table),
-          clock_multiplier_(Cpu::CLOCK_MULTIPLIER) {}
-
-    void define(std::string_view pattern, Form form) {
-        pattern_ = pattern;
-        fill({}, form);
-    }
-
-    // `Row` is a lambda with a template parameter for each list of choices. It returns their Form.
-    template <class... Lists, class Row>
-    void define(std::string_view pattern, Row) {
-        pattern_ = pattern;
-        expand<Row>(Choices<>{}, Lists{}...);
-    }
-
-private:
+struct Decoder {
     struct Variant {
         constexpr Variant(Size size = BYTE, Mode mode = DREG, Mode destination = DREG)
             : size(size), mode(mode), destination(destination) {}
@@ -93,25 +72,37 @@ private:
         Condition condition = T;
     };
 
-    template <class Row, auto... chosen, auto... next, class... Lists>
-    [[gnu::always_inline]] void expand(Choices<chosen...>, Choices<next...>, Lists... rest) {
-        (expand<Row>(Choices<chosen..., next>{}, rest...), ...);
+    template <class Cpu, class Row, auto... chosen, auto... next, class... Lists>
+    [[gnu::always_inline]] void expand(Choices<chosen...>, Choices<next...>, Lists... rest) const {
+        (expand<Cpu, Row>(Choices<chosen..., next>{}, rest...), ...);
     }
 
-    template <class Row, auto... chosen>
-    [[gnu::always_inline]] void expand(Choices<chosen...>) {
+    template <class Cpu, class Row, auto... chosen>
+    [[gnu::always_inline]] void expand(Choices<chosen...>) const {
         constexpr Form form = Row{}.template operator()<chosen...>();
         constexpr Variant variant{chosen...};
-        fill(variant, form);
+        fill(variant, step<Cpu, form.handler>, form.clocks * Cpu::CLOCK_MULTIPLIER);
     }
 
-    void fill(Variant variant, Form form);
+    void fill(Variant variant, Step entry, u32 cost) const;
 
-    OpcodeTable& opcode_table_;
-    CycleTable& cycle_table_;
-    u32 clock_multiplier_;
-    std::string_view pattern_;
+    std::string_view pattern;
+    OpcodeTable& opcode_table;
+    CycleTable& cycle_table;
 };
+
+template <class Cpu, OpcodeHandler handler>
+void define(std::string_view pattern, u32 clocks) {
+    const Decoder decoder{pattern, Cpu::opcode_table, Cpu::cycle_table};
+    decoder.fill({}, step<Cpu, handler>, clocks * Cpu::CLOCK_MULTIPLIER);
+}
+
+// `Row` is a lambda with a template parameter for each list of choices. It returns their Form.
+template <class Cpu, class... Lists, class Row>
+void define(std::string_view pattern, Row) {
+    const Decoder decoder{pattern, Cpu::opcode_table, Cpu::cycle_table};
+    decoder.expand<Cpu, Row>(Choices<>{}, Lists{}...);
+}
 
 // Each family of instructions enters its patterns, for both CPUs. The system instructions come
 // first, as they make every word illegal that no other claims.

@@ -27,22 +27,23 @@ enum Access : u8 { ACCESS_WRITE = 0x00, ACCESS_READ = 0x10 };
 // Set while the one instruction runs that comes before a delayed interrupt.
 inline bool cpu68k_irq_delay_busy = false;
 
+// Out of line, so that no handler carries a copy.
 template <class Cpu>
 struct Exceptions {
     // Ends an instruction that has run: the frame holds the address of the next one.
-    static void take_exception(u32 vector);
+    [[gnu::noinline]] static void take_exception(u32 vector);
 
     // These stand in place of an instruction, and of its cost: the frame holds its own address.
-    static void raise_illegal();
-    static void raise_privilege_violation();
-    static void raise_line_a();
-    static void raise_line_f();
+    [[gnu::noinline]] static void raise_illegal();
+    [[gnu::noinline]] static void raise_privilege_violation();
+    [[gnu::noinline]] static void raise_line_a();
+    [[gnu::noinline]] static void raise_line_f();
 
-    static void take_interrupt(u32 level);
+    [[gnu::noinline]] static void take_interrupt(u32 level);
     static void reset();
 
     // Loads SR, which may switch stacks and let an interrupt in.
-    static void set_sr(u32 value);
+    [[gnu::noinline]] static void set_sr(u32 value);
 
     static void sample_interrupts() {
         if (Cpu::state.irq_level > Cpu::state.irq_mask) take_interrupt(Cpu::state.irq_level >> 8);
@@ -52,7 +53,7 @@ struct Exceptions {
 extern template struct Exceptions<MainCpu>;
 extern template struct Exceptions<SubCpu>;
 
-[[gnu::cold]] void cpu68k_raise_address_error(u32 address, Access access);
+[[gnu::cold, gnu::noinline]] void cpu68k_raise_address_error(u32 address, Access access);
 
 // Tests the address of a word or long on the data path. If it faults, the exception has been taken
 // and the handler must return at once.

@@ -10,8 +10,26 @@ namespace cpu68k {
 // A handler is given its opcode word, because an access can change `Cpu68kState::opcode`.
 using OpcodeHandler = void (*)(u32 opcode);
 
+// Every instruction needs the PC and the clock that the one before it left. They are handed on in
+// two of the host's registers, which saves waiting for them to pass through memory.
+struct Progress {
+    std::size_t pc;
+    std::size_t cycle_count;
+};
+
+// An entry of the dispatch table. The handler is compiled into it, and only ever sees the state.
+using Step = Progress (*)(u32 opcode, u32 pc, u32 cycle_count);
+
+template <class Cpu, OpcodeHandler handler>
+[[gnu::flatten]] Progress step(u32 opcode, u32 pc, u32 cycle_count) {
+    Cpu::state.pc = pc;
+    Cpu::state.cycle_count = cycle_count;
+    handler(opcode);
+    return {Cpu::state.pc, Cpu::state.cycle_count};
+}
+
 constexpr u32 OPCODE_COUNT = 0x10000;
-using OpcodeTable = std::array<OpcodeHandler, OPCODE_COUNT>;
+using OpcodeTable = std::array<Step, OPCODE_COUNT>;
 using CycleTable = std::array<u8, OPCODE_COUNT>;
 
 inline OpcodeTable cpu68k_opcode_table, cpu68k_sub_opcode_table;

@@ -53,17 +53,16 @@ constexpr u32 lea_clocks(Mode mode) {
 
 template <class Cpu>
 void define_instructions() {
-    Decoder decoder{Cpu{}};
-    decoder.define<ControlModes>("0100 xxx 111 eeeeee", []<Mode mode>() {
+    define<Cpu, ControlModes>("0100 xxx 111 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_lea<Cpu, mode>, lea_clocks(mode)};
     });
-    decoder.define<ControlModes>("0100 1000 01 eeeeee", []<Mode mode>() {
+    define<Cpu, ControlModes>("0100 1000 01 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_pea<Cpu, mode>, 8 + lea_clocks(mode)};
     });
-    decoder.define("0100 1110 0101 0yyy", {cpu68k_op_link<Cpu>, 16});
-    decoder.define("0100 1110 0101 0111", {cpu68k_op_link_a7<Cpu>, 16});
-    decoder.define("0100 1110 0101 1yyy", {cpu68k_op_unlk<Cpu>, 12});
-    decoder.define("0100 1110 0101 1111", {cpu68k_op_unlk_a7<Cpu>, 12});
+    define<Cpu, cpu68k_op_link<Cpu>>("0100 1110 0101 0yyy", 16);
+    define<Cpu, cpu68k_op_link_a7<Cpu>>("0100 1110 0101 0111", 16);
+    define<Cpu, cpu68k_op_unlk<Cpu>>("0100 1110 0101 1yyy", 12);
+    define<Cpu, cpu68k_op_unlk_a7<Cpu>>("0100 1110 0101 1111", 12);
 }
 
 }  // namespace

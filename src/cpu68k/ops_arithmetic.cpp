@@ -216,84 +216,83 @@ constexpr u32 cmpi_clocks(Size size, Mode mode) {
 
 template <class Cpu>
 void define_instructions() {
-    Decoder decoder{Cpu{}};
     const auto add_form = []<Size size, Mode mode>() {
         return Form{cpu68k_op_add<Cpu, size, mode>, modify_dx_clocks(size, mode)};
     };
-    decoder.define<Choices<BYTE>, DataModes>("1101 xxx 0ss eeeeee", add_form);
-    decoder.define<WordOrLong, AllModes>("1101 xxx 0ss eeeeee", add_form);
-    decoder.define<AllSizes, MemoryAlterable>("1101 xxx 1ss eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, Choices<BYTE>, DataModes>("1101 xxx 0ss eeeeee", add_form);
+    define<Cpu, WordOrLong, AllModes>("1101 xxx 0ss eeeeee", add_form);
+    define<Cpu, AllSizes, MemoryAlterable>("1101 xxx 1ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_add_to_memory<Cpu, size, mode>, modify_clocks(size, mode)};
     });
-    decoder.define<WordOrLong, AllModes>("1101 xxx s11 eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, WordOrLong, AllModes>("1101 xxx s11 eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_adda<Cpu, size, mode>, address_clocks(size, mode)};
     });
-    decoder.define<AllSizes, DataAlterable>("0000 0110 ss eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, AllSizes, DataAlterable>("0000 0110 ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_addi<Cpu, size, mode>, modify_immediate_clocks(size, mode)};
     });
-    decoder.define<AllSizes, DataAlterable>("0101 kkk 0ss eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, AllSizes, DataAlterable>("0101 kkk 0ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_addq<Cpu, size, mode>, modify_clocks(size, mode)};
     });
-    decoder.define("0101 kkk 001 001 yyy", {cpu68k_op_addq_areg<Cpu>, 8});
-    decoder.define("0101 kkk 010 001 yyy", {cpu68k_op_addq_areg<Cpu>, 8});
-    decoder.define<AllSizes>("1101 xxx 1ss 000 yyy", []<Size size>() {
+    define<Cpu, cpu68k_op_addq_areg<Cpu>>("0101 kkk 001 001 yyy", 8);
+    define<Cpu, cpu68k_op_addq_areg<Cpu>>("0101 kkk 010 001 yyy", 8);
+    define<Cpu, AllSizes>("1101 xxx 1ss 000 yyy", []<Size size>() {
         return Form{cpu68k_op_addx<Cpu, size, DREG>, by_size(size, 4, 8)};
     });
-    decoder.define<AllSizes>("1101 xxx 1ss 001 yyy", []<Size size>() {
+    define<Cpu, AllSizes>("1101 xxx 1ss 001 yyy", []<Size size>() {
         return Form{cpu68k_op_addx<Cpu, size, PREDEC>, by_size(size, 18, 30)};
     });
 
     const auto sub_form = []<Size size, Mode mode>() {
         return Form{cpu68k_op_sub<Cpu, size, mode>, modify_dx_clocks(size, mode)};
     };
-    decoder.define<Choices<BYTE>, DataModes>("1001 xxx 0ss eeeeee", sub_form);
-    decoder.define<WordOrLong, AllModes>("1001 xxx 0ss eeeeee", sub_form);
-    decoder.define<AllSizes, MemoryAlterable>("1001 xxx 1ss eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, Choices<BYTE>, DataModes>("1001 xxx 0ss eeeeee", sub_form);
+    define<Cpu, WordOrLong, AllModes>("1001 xxx 0ss eeeeee", sub_form);
+    define<Cpu, AllSizes, MemoryAlterable>("1001 xxx 1ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_sub_from_memory<Cpu, size, mode>, modify_clocks(size, mode)};
     });
-    decoder.define<WordOrLong, AllModes>("1001 xxx s11 eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, WordOrLong, AllModes>("1001 xxx s11 eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_suba<Cpu, size, mode>, address_clocks(size, mode)};
     });
-    decoder.define<AllSizes, DataAlterable>("0000 0100 ss eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, AllSizes, DataAlterable>("0000 0100 ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_subi<Cpu, size, mode>, modify_immediate_clocks(size, mode)};
     });
-    decoder.define<AllSizes, DataAlterable>("0101 kkk 1ss eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, AllSizes, DataAlterable>("0101 kkk 1ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_subq<Cpu, size, mode>, modify_clocks(size, mode)};
     });
-    decoder.define("0101 kkk 101 001 yyy", {cpu68k_op_subq_areg<Cpu>, 8});
-    decoder.define("0101 kkk 110 001 yyy", {cpu68k_op_subq_areg<Cpu>, 8});
-    decoder.define<AllSizes>("1001 xxx 1ss 000 yyy", []<Size size>() {
+    define<Cpu, cpu68k_op_subq_areg<Cpu>>("0101 kkk 101 001 yyy", 8);
+    define<Cpu, cpu68k_op_subq_areg<Cpu>>("0101 kkk 110 001 yyy", 8);
+    define<Cpu, AllSizes>("1001 xxx 1ss 000 yyy", []<Size size>() {
         return Form{cpu68k_op_subx<Cpu, size, DREG>, by_size(size, 4, 8)};
     });
-    decoder.define<AllSizes>("1001 xxx 1ss 001 yyy", []<Size size>() {
+    define<Cpu, AllSizes>("1001 xxx 1ss 001 yyy", []<Size size>() {
         return Form{cpu68k_op_subx<Cpu, size, PREDEC>, by_size(size, 18, 30)};
     });
 
     const auto cmp_form = []<Size size, Mode mode>() {
         return Form{cpu68k_op_cmp<Cpu, size, mode>, by_size(size, 4, 6) + ea_clocks(size, mode)};
     };
-    decoder.define<Choices<BYTE>, DataModes>("1011 xxx 0ss eeeeee", cmp_form);
-    decoder.define<WordOrLong, AllModes>("1011 xxx 0ss eeeeee", cmp_form);
-    decoder.define<WordOrLong, AllModes>("1011 xxx s11 eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, Choices<BYTE>, DataModes>("1011 xxx 0ss eeeeee", cmp_form);
+    define<Cpu, WordOrLong, AllModes>("1011 xxx 0ss eeeeee", cmp_form);
+    define<Cpu, WordOrLong, AllModes>("1011 xxx s11 eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_cmpa<Cpu, size, mode>, 6 + ea_clocks(size, mode)};
     });
-    decoder.define<AllSizes, DataAlterable>("0000 1100 ss eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, AllSizes, DataAlterable>("0000 1100 ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_cmpi<Cpu, size, mode>, cmpi_clocks(size, mode)};
     });
-    decoder.define<AllSizes>("1011 xxx 1ss 001 yyy", []<Size size>() {
+    define<Cpu, AllSizes>("1011 xxx 1ss 001 yyy", []<Size size>() {
         return Form{cpu68k_op_cmpm<Cpu, size>, by_size(size, 12, 20)};
     });
 
-    decoder.define<AllSizes, DataAlterable>("0100 0000 ss eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, AllSizes, DataAlterable>("0100 0000 ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_negx<Cpu, size, mode>, modify_clocks(size, mode, 6)};
     });
-    decoder.define<AllSizes, DataAlterable>("0100 0010 ss eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, AllSizes, DataAlterable>("0100 0010 ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_clr<Cpu, size, mode>, modify_clocks(size, mode, 6)};
     });
-    decoder.define<AllSizes, DataAlterable>("0100 0100 ss eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, AllSizes, DataAlterable>("0100 0100 ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_neg<Cpu, size, mode>, modify_clocks(size, mode, 6)};
     });
-    decoder.define<WordOrLong>("0100 1000 1s 000 yyy", []<Size size>() {
+    define<Cpu, WordOrLong>("0100 1000 1s 000 yyy", []<Size size>() {
         return Form{cpu68k_op_ext<Cpu, size>, 4};
     });
 }

@@ -72,34 +72,33 @@ using DataModesButImmediate =
 
 template <class Cpu>
 void define_instructions() {
-    Decoder decoder{Cpu{}};
-    decoder.define<DataModes>("0000 xxx 100 eeeeee", []<Mode mode>() {
+    define<Cpu, DataModes>("0000 xxx 100 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_btst<Cpu, DREG, mode>, bit_clocks(DREG, mode, 6, 4)};
     });
-    decoder.define<DataAlterable>("0000 xxx 101 eeeeee", []<Mode mode>() {
+    define<Cpu, DataAlterable>("0000 xxx 101 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_bchg<Cpu, DREG, mode>, bit_clocks(DREG, mode, 8, 8)};
     });
-    decoder.define<DataAlterable>("0000 xxx 110 eeeeee", []<Mode mode>() {
+    define<Cpu, DataAlterable>("0000 xxx 110 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_bclr<Cpu, DREG, mode>, bit_clocks(DREG, mode, 10, 8)};
     });
-    decoder.define<DataAlterable>("0000 xxx 111 eeeeee", []<Mode mode>() {
+    define<Cpu, DataAlterable>("0000 xxx 111 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_bset<Cpu, DREG, mode>, bit_clocks(DREG, mode, 8, 8)};
     });
 
-    decoder.define<DataModesButImmediate>("0000 1000 00 eeeeee", []<Mode mode>() {
+    define<Cpu, DataModesButImmediate>("0000 1000 00 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_btst<Cpu, IMM, mode>, bit_clocks(IMM, mode, 6, 4)};
     });
-    decoder.define<DataAlterable>("0000 1000 01 eeeeee", []<Mode mode>() {
+    define<Cpu, DataAlterable>("0000 1000 01 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_bchg<Cpu, IMM, mode>, bit_clocks(IMM, mode, 8, 8)};
     });
-    decoder.define<DataAlterable>("0000 1000 10 eeeeee", []<Mode mode>() {
+    define<Cpu, DataAlterable>("0000 1000 10 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_bclr<Cpu, IMM, mode>, bit_clocks(IMM, mode, 10, 8)};
     });
-    decoder.define<DataAlterable>("0000 1000 11 eeeeee", []<Mode mode>() {
+    define<Cpu, DataAlterable>("0000 1000 11 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_bset<Cpu, IMM, mode>, bit_clocks(IMM, mode, 8, 8)};
     });
 
-    decoder.define<DataAlterable>("0100 1010 11 eeeeee", []<Mode mode>() {
+    define<Cpu, DataAlterable>("0100 1010 11 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_tas<Cpu, mode>, mode == DREG ? 4 : 14 + ea_clocks(BYTE, mode)};
     });
 }

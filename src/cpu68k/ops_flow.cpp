@@ -101,33 +101,32 @@ using BranchConditions = Choices<T, HI, LS, CC, CS, NE, EQ, VC, VS, PL, MI, GE, 
 
 template <class Cpu>
 void define_instructions() {
-    Decoder decoder{Cpu{}};
-    decoder.define<BranchConditions>("0110 cccc kkkkkkkk", []<Condition condition>() {
+    define<Cpu, BranchConditions>("0110 cccc kkkkkkkk", []<Condition condition>() {
         return Form{cpu68k_op_bcc<Cpu, condition, BYTE>, 10};
     });
-    decoder.define<BranchConditions>("0110 cccc 00000000", []<Condition condition>() {
+    define<Cpu, BranchConditions>("0110 cccc 00000000", []<Condition condition>() {
         return Form{cpu68k_op_bcc<Cpu, condition, WORD>, 10};
     });
-    decoder.define("0110 0001 kkkkkkkk", {cpu68k_op_bsr<Cpu, BYTE>, 18});
-    decoder.define("0110 0001 00000000", {cpu68k_op_bsr<Cpu, WORD>, 18});
+    define<Cpu, cpu68k_op_bsr<Cpu, BYTE>>("0110 0001 kkkkkkkk", 18);
+    define<Cpu, cpu68k_op_bsr<Cpu, WORD>>("0110 0001 00000000", 18);
 
-    decoder.define<Conditions>("0101 cccc 11 001 yyy", []<Condition condition>() {
+    define<Cpu, Conditions>("0101 cccc 11 001 yyy", []<Condition condition>() {
         return Form{cpu68k_op_dbcc<Cpu, condition>, 12};
     });
-    decoder.define<Conditions, DataAlterable>(
+    define<Cpu, Conditions, DataAlterable>(
         "0101 cccc 11 eeeeee", []<Condition condition, Mode mode>() {
             const u32 clocks = mode == DREG && condition == T ? 6 : modify_clocks(BYTE, mode);
             return Form{cpu68k_op_scc<Cpu, condition, mode>, clocks};
         });
 
-    decoder.define<ControlModes>("0100 1110 11 eeeeee", []<Mode mode>() {
+    define<Cpu, ControlModes>("0100 1110 11 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_jmp<Cpu, mode>, jmp_clocks(mode)};
     });
-    decoder.define<ControlModes>("0100 1110 10 eeeeee", []<Mode mode>() {
+    define<Cpu, ControlModes>("0100 1110 10 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_jsr<Cpu, mode>, 8 + jmp_clocks(mode)};
     });
-    decoder.define("0100 1110 0111 0101", {cpu68k_op_rts<Cpu>, 16});
-    decoder.define("0100 1110 0111 0111", {cpu68k_op_rtr<Cpu>, 20});
+    define<Cpu, cpu68k_op_rts<Cpu>>("0100 1110 0111 0101", 16);
+    define<Cpu, cpu68k_op_rtr<Cpu>>("0100 1110 0111 0111", 20);
 }
 
 }  // namespace

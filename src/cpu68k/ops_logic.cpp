@@ -86,41 +86,40 @@ constexpr u32 andi_clocks(Size size, Mode mode) {
 
 template <class Cpu>
 void define_instructions() {
-    Decoder decoder{Cpu{}};
-    decoder.define<AllSizes, DataModes>("1100 xxx 0ss eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, AllSizes, DataModes>("1100 xxx 0ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_and<Cpu, size, mode>, modify_dx_clocks(size, mode)};
     });
-    decoder.define<AllSizes, MemoryAlterable>("1100 xxx 1ss eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, AllSizes, MemoryAlterable>("1100 xxx 1ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_and_to_memory<Cpu, size, mode>, modify_clocks(size, mode)};
     });
-    decoder.define<AllSizes, DataAlterable>("0000 0010 ss eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, AllSizes, DataAlterable>("0000 0010 ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_andi<Cpu, size, mode>, andi_clocks(size, mode)};
     });
 
-    decoder.define<AllSizes, DataModes>("1000 xxx 0ss eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, AllSizes, DataModes>("1000 xxx 0ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_or<Cpu, size, mode>, modify_dx_clocks(size, mode)};
     });
-    decoder.define<AllSizes, MemoryAlterable>("1000 xxx 1ss eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, AllSizes, MemoryAlterable>("1000 xxx 1ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_or_to_memory<Cpu, size, mode>, modify_clocks(size, mode)};
     });
-    decoder.define<AllSizes, DataAlterable>("0000 0000 ss eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, AllSizes, DataAlterable>("0000 0000 ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_ori<Cpu, size, mode>, modify_immediate_clocks(size, mode)};
     });
 
-    decoder.define<AllSizes, DataAlterable>("1011 xxx 1ss eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, AllSizes, DataAlterable>("1011 xxx 1ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_eor<Cpu, size, mode>, modify_clocks(size, mode)};
     });
-    decoder.define<AllSizes, DataAlterable>("0000 1010 ss eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, AllSizes, DataAlterable>("0000 1010 ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_eori<Cpu, size, mode>, modify_immediate_clocks(size, mode)};
     });
 
-    decoder.define<AllSizes, DataAlterable>("0100 0110 ss eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, AllSizes, DataAlterable>("0100 0110 ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_not<Cpu, size, mode>, modify_clocks(size, mode, 6)};
     });
-    decoder.define<AllSizes, DataAlterable>("0100 1010 ss eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, AllSizes, DataAlterable>("0100 1010 ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_tst<Cpu, size, mode>, 4 + ea_clocks(size, mode)};
     });
-    decoder.define("0100 1000 0100 0yyy", {cpu68k_op_swap<Cpu>, 4});
+    define<Cpu, cpu68k_op_swap<Cpu>>("0100 1000 0100 0yyy", 4);
 }
 
 }  // namespace

@@ -49,24 +49,23 @@ constexpr u32 move_clocks(Size size, Mode from, Mode to) {
 
 template <class Cpu>
 void define_instructions() {
-    Decoder decoder{Cpu{}};
     const auto move = []<Size size, Mode from, Mode to>() {
         return Form{cpu68k_op_move<Cpu, size, from, to>, move_clocks(size, from, to)};
     };
-    decoder.define<Choices<BYTE>, DataModes, DataAlterable>("0001 dddddd eeeeee", move);
-    decoder.define<Choices<WORD>, AllModes, DataAlterable>("0011 dddddd eeeeee", move);
-    decoder.define<Choices<LONG>, AllModes, DataAlterable>("0010 dddddd eeeeee", move);
+    define<Cpu, Choices<BYTE>, DataModes, DataAlterable>("0001 dddddd eeeeee", move);
+    define<Cpu, Choices<WORD>, AllModes, DataAlterable>("0011 dddddd eeeeee", move);
+    define<Cpu, Choices<LONG>, AllModes, DataAlterable>("0010 dddddd eeeeee", move);
 
     const auto movea = []<Size size, Mode mode>() {
         return Form{cpu68k_op_movea<Cpu, size, mode>, move_clocks(size, mode, AREG)};
     };
-    decoder.define<Choices<WORD>, AllModes>("0011 xxx 001 eeeeee", movea);
-    decoder.define<Choices<LONG>, AllModes>("0010 xxx 001 eeeeee", movea);
+    define<Cpu, Choices<WORD>, AllModes>("0011 xxx 001 eeeeee", movea);
+    define<Cpu, Choices<LONG>, AllModes>("0010 xxx 001 eeeeee", movea);
 
-    decoder.define("0111 xxx 0 kkkkkkkk", {cpu68k_op_moveq<Cpu>, 4});
-    decoder.define("1100 xxx 1 01000 yyy", {cpu68k_op_exg<Cpu, CPU68K_D0, CPU68K_D0>, 6});
-    decoder.define("1100 xxx 1 01001 yyy", {cpu68k_op_exg<Cpu, CPU68K_A0, CPU68K_A0>, 6});
-    decoder.define("1100 xxx 1 10001 yyy", {cpu68k_op_exg<Cpu, CPU68K_D0, CPU68K_A0>, 6});
+    define<Cpu, cpu68k_op_moveq<Cpu>>("0111 xxx 0 kkkkkkkk", 4);
+    define<Cpu, cpu68k_op_exg<Cpu, CPU68K_D0, CPU68K_D0>>("1100 xxx 1 01000 yyy", 6);
+    define<Cpu, cpu68k_op_exg<Cpu, CPU68K_A0, CPU68K_A0>>("1100 xxx 1 01001 yyy", 6);
+    define<Cpu, cpu68k_op_exg<Cpu, CPU68K_D0, CPU68K_A0>>("1100 xxx 1 10001 yyy", 6);
 }
 
 }  // namespace

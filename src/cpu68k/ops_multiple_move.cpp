@@ -85,19 +85,17 @@ using MovemSources = Choices<IND, POSTINC, DISP, INDEX, ABSW, ABSL, PCDISP, PCIN
 
 template <class Cpu>
 void define_instructions() {
-    Decoder decoder{Cpu{}};
-    decoder.define<WordOrLong, MovemDestinations>(
-        "0100 1000 1s eeeeee", []<Size size, Mode mode>() {
-            return Form{cpu68k_op_movem_to_memory<Cpu, size, mode>,
-                        4 + ea_clocks(WORD, mode == PREDEC ? IND : mode)};
-        });
-    decoder.define<WordOrLong, MovemSources>("0100 1100 1s eeeeee", []<Size size, Mode mode>() {
+    define<Cpu, WordOrLong, MovemDestinations>("0100 1000 1s eeeeee", []<Size size, Mode mode>() {
+        return Form{cpu68k_op_movem_to_memory<Cpu, size, mode>,
+                    4 + ea_clocks(WORD, mode == PREDEC ? IND : mode)};
+    });
+    define<Cpu, WordOrLong, MovemSources>("0100 1100 1s eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_movem_to_registers<Cpu, size, mode>, 8 + ea_clocks(WORD, mode)};
     });
-    decoder.define<WordOrLong>("0000 xxx 10s 001 yyy", []<Size size>() {
+    define<Cpu, WordOrLong>("0000 xxx 10s 001 yyy", []<Size size>() {
         return Form{cpu68k_op_movep_to_register<Cpu, size>, by_size(size, 16, 24)};
     });
-    decoder.define<WordOrLong>("0000 xxx 11s 001 yyy", []<Size size>() {
+    define<Cpu, WordOrLong>("0000 xxx 11s 001 yyy", []<Size size>() {
         return Form{cpu68k_op_movep_to_memory<Cpu, size>, by_size(size, 16, 24)};
     });
 }

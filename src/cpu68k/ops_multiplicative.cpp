@@ -74,7 +74,7 @@ u32 division_result(u32 quotient, u32 remainder) {
 }
 
 template <class Cpu>
-void divide_unsigned(u32& reg, u32 divisor) {
+[[gnu::noinline]] void divide_unsigned(u32& reg, u32 divisor) {
     if (divisor == 0) return divide_by_zero<Cpu>();
     const u32 dividend = reg;
     if (dividend >> 16 >= divisor) {
@@ -86,7 +86,7 @@ void divide_unsigned(u32& reg, u32 divisor) {
 }
 
 template <class Cpu>
-void divide_signed(u32& reg, u32 source) {
+[[gnu::noinline]] void divide_signed(u32& reg, u32 source) {
     if (source == 0) return divide_by_zero<Cpu>();
     const s32 dividend = sign_extend<LONG>(reg);
     const s32 divisor = sign_extend<WORD>(source);
@@ -128,17 +128,16 @@ void cpu68k_op_divs(u32 opcode) {
 
 template <class Cpu>
 void define_instructions() {
-    Decoder decoder{Cpu{}};
-    decoder.define<DataModes>("1100 xxx 011 eeeeee", []<Mode mode>() {
+    define<Cpu, DataModes>("1100 xxx 011 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_mulu<Cpu, mode>, ea_clocks(WORD, mode)};
     });
-    decoder.define<DataModes>("1100 xxx 111 eeeeee", []<Mode mode>() {
+    define<Cpu, DataModes>("1100 xxx 111 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_muls<Cpu, mode>, ea_clocks(WORD, mode)};
     });
-    decoder.define<DataModes>("1000 xxx 011 eeeeee", []<Mode mode>() {
+    define<Cpu, DataModes>("1000 xxx 011 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_divu<Cpu, mode>, ea_clocks(WORD, mode)};
     });
-    decoder.define<DataModes>("1000 xxx 111 eeeeee", []<Mode mode>() {
+    define<Cpu, DataModes>("1000 xxx 111 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_divs<Cpu, mode>, ea_clocks(WORD, mode)};
     });
 }

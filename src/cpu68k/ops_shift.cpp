@@ -77,14 +77,13 @@ void cpu68k_op_shift_memory(u32 opcode) {
 template <class Cpu, Shift kind>
 void define_shift(std::string_view by_immediate, std::string_view by_register,
                   std::string_view in_memory) {
-    Decoder decoder{Cpu{}};
-    decoder.define<AllSizes>(by_immediate, []<Size size>() {
+    define<Cpu, AllSizes>(by_immediate, []<Size size>() {
         return Form{cpu68k_op_shift<Cpu, kind, size, IMM>, by_size(size, 6, 8)};
     });
-    decoder.define<AllSizes>(by_register, []<Size size>() {
+    define<Cpu, AllSizes>(by_register, []<Size size>() {
         return Form{cpu68k_op_shift<Cpu, kind, size, DREG>, by_size(size, 6, 8)};
     });
-    decoder.define<MemoryAlterable>(in_memory, []<Mode mode>() {
+    define<Cpu, MemoryAlterable>(in_memory, []<Mode mode>() {
         return Form{cpu68k_op_shift_memory<Cpu, kind, mode>, modify_clocks(WORD, mode)};
     });
 }
