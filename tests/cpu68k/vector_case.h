@@ -1,0 +1,44 @@
+// One line of the single-instruction vectors.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/types.h"
+
+struct MemoryByte {
+    u32 address;
+    u8 value;
+};
+
+struct Snapshot {
+    std::array<u32, 15> regs;  // D0-D7, A0-A6
+    u32 usp, ssp, sr, pc;
+    std::vector<MemoryByte> memory;
+
+    // 0 for a byte that is not listed.
+    u32 byte(u32 address) const;
+    u32 word(u32 address) const { return make_word(byte(address), byte(address + 1)); }
+    u32 address_register(u32 n) const { return n < 7 ? regs[8 + n] : sr & 0x2000 ? ssp : usp; }
+};
+
+struct VectorCase {
+    std::string name;
+    u32 clocks;
+    Snapshot before, after;
+
+    u32 opcode() const { return before.word(before.pc); }
+    bool is(u32 mask, u32 bits) const { return (opcode() & mask) == bits; }
+    u32 x() const { return opcode() >> 9 & 7; }
+    u32 y() const { return opcode() & 7; }
+    u32 mode() const { return opcode() >> 3 & 7; }
+    bool traps() const { return after.pc - before.pc > 10; }
+
+    // Where the memory operand lies, if its extension words come right after the opcode.
+    u32 operand_address(u32 bytes) const;
+};
+
+std::optional<VectorCase> parse_vector_case(std::string_view line);

@@ -1,0 +1,295 @@
+// Runs the single-instruction vectors in the folder that QUENLOW_VECTORS names, on both CPUs.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "cpu68k/rig.h"
+#include "cpu68k/vector_case.h"
+
+namespace {
+
+using Case = const VectorCase&;
+
+constexpr u32 FLAG_C = 0x01, FLAG_V = 0x02, FLAG_Z = 0x04, FLAG_N = 0x08, FLAG_X = 0x10, ALL = ~0u;
+
+bool is_abcd(Case c) { return c.is(0xF1F0, 0xC100); }
+bool is_sbcd(Case c) { return c.is(0xF1F0, 0x8100); }
+bool is_nbcd(Case c) { return c.is(0xFFC0, 0x4800); }
+bool is_bcd(Case c) { return is_abcd(c) || is_sbcd(c) || is_nbcd(c); }
+bool is_chk(Case c) { return c.is(0xF1C0, 0x4180); }
+bool is_divide(Case c) { return c.is(0xF0C0, 0x80C0); }
+bool is_tas_on_memory(Case c) { return c.is(0xFFC0, 0x4AC0) && c.mode() != 0; }
+
+// The byte in memory that a decimal instruction or TAS writes.
+u32 result_address(Case c) {
+    if (!is_abcd(c) && !is_sbcd(c)) return c.operand_address(1);
+    const u32 decrement = (c.x() == 7 ? 2 : 1) * (c.x() == c.y() ? 2 : 1);
+    return (c.before.address_register(c.x()) - decrement) & 0xFFFFFF;
+}
+
+u32 result_register(Case c) { return is_abcd(c) || is_sbcd(c) ? c.x() : c.y(); }
+
+u32 bcd_destination(Case c) {
+    return c.mode() == 0 ? low_byte(c.before.regs[result_register(c)])
+                         : c.before.byte(result_address(c));
+}
+
+u32 bcd_source(Case c) {
+    if (is_nbcd(c)) return 0;
+    if (c.mode() == 0) return low_byte(c.before.regs[c.y()]);
+    return c.before.byte(c.before.address_register(c.y()) - (c.y() == 7 ? 2 : 1));
+}
+
+bool has_non_decimal_digit(Case c) {
+    const auto is_decimal = [](u32 byte) { return byte % 16 <= 9 && byte / 16 <= 9; };
+    return is_bcd(c) && !(is_decimal(bcd_source(c)) && is_decimal(bcd_destination(c)));
+}
+
+s32 word_source(Case c) {
+    return s16(c.mode() == 0 ? c.before.regs[c.y()] : c.before.word(c.operand_address(2)));
+}
+
+bool divides_by_zero(Case c) { return is_divide(c) && word_source(c) == 0; }
+bool overflows(Case c) { return is_divide(c) && !divides_by_zero(c) && c.after.sr & FLAG_V; }
+
+bool divs_overflows_late(Case c) {
+    return c.is(0xF1C0, 0x81C0) && overflows(c) &&
+           std::abs(s64{s32(c.before.regs[c.x()])} / word_source(c)) <= 0xFFFF;
+}
+
+bool chk_exceeds_bound(Case c) { return s16(c.before.regs[c.x()]) > word_source(c); }
+
+bool changes_low_word_bit(Case c) {
+    const bool by_register = c.is(0xF138, 0x0100);
+    if ((!by_register && !c.is(0xFF38, 0x0800)) || c.is(0x00C0, 0)) return false;
+    return (by_register ? c.before.regs[c.x()] : c.before.word(c.before.pc + 2)) % 32 < 16;
+}
+
+bool shifts_sign_past_size(Case c) {
+    if (!c.is(0xF138, 0xE020) || c.is(0x00C0, 0x00C0)) return false;
+    const u32 bits = 8 << (c.opcode() >> 6 & 3);
+    return c.before.regs[c.x()] % 64 > bits && c.before.regs[c.y()] >> (bits - 1) & 1;
+}
+
+bool byte_shift_changes_long(Case c) {
+    return c.is(0xF1F8, 0xE100) && (c.before.regs[c.y()] ^ c.after.regs[c.y()]) > 0xFF;
+}
+
+// FLAGS are those in SR and those in an exception's frame.
+enum Field { CLOCKS, FLAGS, RESULT, STACKED_PC, OTHER };
+
+// Where the core differs from the vectors on purpose: when, in which bits of which field, and what
+// it has there instead. Rows without such a rule have their values in instructions_test.cpp.
+struct Departure {
+    const char* reason;
+    bool (*applies)(Case);
+    Field field;
+    u32 bits = ALL;
+    u32 (*instead)(Case) = nullptr;
+    const Instance* only_on = nullptr;
+};
+
+template <int more>
+u32 clocks_plus(Case c) {
+    return c.clocks + more;
+}
+
+u32 all_set(Case) { return ALL; }
+u32 flags_before(Case c) { return c.before.sr; }
+
+// clang-format off
+const Departure DEPARTURES[] = {
+    {"ABCD, SBCD, NBCD: V is undefined",
+     is_bcd, FLAGS, FLAG_V},
+    {"SBCD: N is undefined, and follows the borrow",
+     is_sbcd, FLAGS, FLAG_N},
+    {"NBCD of 0 without X: N is undefined, and set",
+     [](Case c) { return is_nbcd(c) && bcd_destination(c) == 0 && !(c.before.sr & FLAG_X); },
+     FLAGS, FLAG_N, all_set},
+    {"ABCD, SBCD, NBCD of a digit above 9: the result is undefined",
+     has_non_decimal_digit, RESULT, 0xFF},
+    {"ABCD, SBCD, NBCD of a digit above 9: so are the flags that follow from it",
+     has_non_decimal_digit, FLAGS, FLAG_X | FLAG_N | FLAG_Z | FLAG_C},
+    {"CHK of 0: Z is undefined, and set",
+     [](Case c) { return is_chk(c) && u16(c.before.regs[c.x()]) == 0; }, FLAGS, FLAG_Z, all_set},
+    {"DIVU, DIVS that overflow: N is undefined, and set",
+     overflows, FLAGS, FLAG_N, all_set},
+    {"DIVU, DIVS by zero: N, Z and V are undefined, and kept",
+     divides_by_zero, FLAGS, FLAG_N | FLAG_Z | FLAG_V, flags_before},
+    {"TAS on memory, main CPU: the console's bus drops the write",
+     is_tas_on_memory, RESULT, 0xFF, [](Case c) { return c.before.byte(result_address(c)); },
+     &MAIN_CPU},
+
+    {"TAS on memory: 14 clocks and the operand's time, not 10",
+     is_tas_on_memory, CLOCKS, ALL, clocks_plus<4>},
+    {"TRAP, and TRAPV that traps: the instruction's 4 clocks come on top of the exception's 34",
+     [](Case c) { return c.is(0xFFF0, 0x4E40) || (c.opcode() == 0x4E76 && c.traps()); },
+     CLOCKS, ALL, clocks_plus<4>},
+    {"CHK that traps: the instruction's 10 clocks come on top of the exception's 40",
+     [](Case c) { return is_chk(c) && c.traps(); },
+     CLOCKS, ALL, [](Case c) { return c.clocks + (chk_exceeds_bound(c) ? 12 : 10); }},
+    {"BCHG, BCLR, BSET of bits 0-15 of Dn: charged like bits 16-31",
+     changes_low_word_bit, CLOCKS, ALL, clocks_plus<2>},
+    {"BTST Dn,#data: 8 clocks, as for any operand of one read, not 10",
+     [](Case c) { return c.is(0xF1FF, 0x013C); }, CLOCKS, ALL, clocks_plus<-2>},
+    {"ANDI.L to Dn: the manual's 14 clocks, not 16",
+     [](Case c) { return c.is(0xFFF8, 0x0280); }, CLOCKS, ALL, clocks_plus<-2>},
+    {"ADDQ.L, SUBQ.L to An: the manual's 8 clocks, not 6",
+     [](Case c) { return c.is(0xF0F8, 0x5088); }, CLOCKS, ALL, clocks_plus<2>},
+    {"DIVS whose quotient overflows only by its sign: found at the end, after the full time",
+     divs_overflows_late, CLOCKS},
+
+    {"vectors' mistake: ASR of a negative value by more than its size still shifts out ones",
+     shifts_sign_past_size, FLAGS, FLAG_X | FLAG_C, all_set},
+    {"vectors' mistake: ASL.B cannot change the upper 24 bits of Dn",
+     byte_shift_changes_long, RESULT, ALL, [](Case c) {
+         const u32 value = c.before.regs[c.y()];
+         return (value & ~0xFFu) | low_byte(value << (c.x() ? c.x() : 8));
+     }},
+    {"vectors' mistake: a division by zero stacks the next instruction's address, not its own",
+     divides_by_zero, STACKED_PC},
+};
+// clang-format on
+
+Field field_at(Case c, u32 address) {
+    const u32 frame_offset = address - c.after.ssp;
+    if (c.traps() && frame_offset == 1) return FLAGS;
+    if (c.traps() && frame_offset >= 2 && frame_offset < 6) return STACKED_PC;
+    const bool writes_byte = (is_bcd(c) && c.mode() != 0) || is_tas_on_memory(c);
+    return writes_byte && address == result_address(c) ? RESULT : OTHER;
+}
+
+void load(const Instance& instance, Memory68k& memory, Case c) {
+    for (const auto& [address, value] : c.after.memory) memory.byte(address) = ~value;
+    for (const auto& [address, value] : c.before.memory) memory.byte(address) = value;
+    Cpu68kState& cpu = instance.cpu;
+    instance.set_sr(c.before.sr);
+    std::ranges::copy(c.before.regs, cpu.regs.begin());
+    cpu.regs[CPU68K_A7] = c.before.address_register(7);
+    cpu.stack_slots = {c.before.usp, 0, 0, 0, c.before.ssp};
+    cpu.pc = c.before.pc;
+    cpu.cycle_count = 0;
+    cpu.halt_bits = 0;
+}
+
+class Tally {
+public:
+    void check(Case c) {
+        used_ = {};
+        wrong_.clear();
+        for (const Instance* instance : {&MAIN_CPU, &SUB_CPU}) run(*instance, c);
+
+        for (std::size_t row = 0; row < ROWS; ++row) by_departure_[row] += used_[row];
+        if (wrong_.empty()) {
+            ++(std::ranges::count(used_, true) ? explained_ : exact_);
+        } else if (++unexplained_ <= 20) {
+            ADD_FAILURE() << c.name << ':' << wrong_;
+        }
+    }
+
+    long cases() const { return exact_ + explained_ + unexplained_; }
+
+    void print() const {
+        for (std::size_t row = 0; row < ROWS; ++row) {
+            std::printf("%7ld %s\n", by_departure_[row], DEPARTURES[row].reason);
+        }
+        std::printf("%ld cases: %ld exact, %ld explained, %ld unexplained\n", cases(), exact_,
+                    explained_, unexplained_);
+    }
+
+private:
+    static constexpr std::size_t ROWS = std::size(DEPARTURES);
+
+    void run(const Instance& instance, Case c) {
+        load(instance, memory_, c);
+        applies_.clear();
+        for (const Departure& row : DEPARTURES) {
+            if ((!row.only_on || row.only_on == &instance) && row.applies(c))
+                applies_.push_back(&row);
+        }
+
+        const auto compare = [&](const char* what, u32 number, Field field, u32 found, u32 listed) {
+            const u32 expected = allow_departures(c, field, found, listed);
+            if (found == expected) return;
+            wrong_ += (testing::Message{} << std::hex << ' ' << instance.name << ' ' << what << ' '
+                                          << number << ": " << found << " for " << expected << ';')
+                          .GetString();
+        };
+        compare("clocks", 0, CLOCKS, step(instance), c.clocks);
+        for (u32 n = 0; n < c.after.regs.size(); ++n) {
+            const bool is_result = n == result_register(c) && c.mode() == 0;
+            compare("register", n, is_result ? RESULT : OTHER, instance.cpu.regs[n],
+                    c.after.regs[n]);
+        }
+        compare("register", CPU68K_SR, FLAGS, instance.get_reg(CPU68K_SR), c.after.sr);
+        compare("register", CPU68K_PC, OTHER, instance.get_reg(CPU68K_PC), c.after.pc);
+        compare("register", CPU68K_USP, OTHER, instance.get_reg(CPU68K_USP), c.after.usp);
+        compare("register", CPU68K_SSP, OTHER, instance.get_reg(CPU68K_SSP), c.after.ssp);
+        for (const auto& [address, value] : c.after.memory) {
+            compare("memory", address, field_at(c, address), memory_.byte(address), value);
+        }
+    }
+
+    // The value to expect in place of the one that the vector lists.
+    u32 allow_departures(Case c, Field field, u32 found, u32 listed) {
+        u32 expected = listed;
+        for (const Departure* row : applies_) {
+            if (row->field != field) continue;
+            const u32 instead = row->instead ? row->instead(c) : found;
+            expected = (expected & ~row->bits) | (instead & row->bits);
+            if ((found ^ listed) & row->bits) used_[row - DEPARTURES] = true;
+        }
+        return expected;
+    }
+
+    Memory68k memory_;
+    long exact_ = 0, explained_ = 0, unexplained_ = 0;
+    std::array<long, ROWS> by_departure_{};
+
+    // Of the case in hand.
+    std::vector<const Departure*> applies_;
+    std::array<bool, ROWS> used_{};
+    std::string wrong_;
+};
+
+std::optional<Tally> tally;
+
+TEST(Cpu68kVectors, HaveNoUnexplainedDifference) {
+    const char* named = std::getenv("QUENLOW_VECTORS");
+    const std::filesystem::path folder = named ? named : "../shared/vectors";
+    if (!std::filesystem::is_directory(folder)) {
+        ASSERT_STRNE(std::getenv("CI"), "true") << "no vectors in " << folder;
+        GTEST_SKIP() << "no vectors in " << folder;
+    }
+    const std::unique_ptr<gzFile_s, decltype(&gzclose)> file{
+        gzopen((folder / "cpu68k.txt.gz").string().c_str(), "rb"), gzclose};
+    ASSERT_TRUE(file) << "no 68000 vectors in " << folder;
+
+    tally.emplace();
+    std::array<char, 8192> line;
+    while (gzgets(file.get(), line.data(), line.size())) {
+        const std::optional<VectorCase> parsed = parse_vector_case(line.data());
+        ASSERT_TRUE(parsed) << "not a vector: " << line.data();
+        tally->check(*parsed);
+    }
+    int status = Z_OK;
+    const char* problem = gzerror(file.get(), &status);
+    EXPECT_EQ(status, Z_OK) << problem;
+    EXPECT_GT(tally->cases(), 0);
+}
+
+}  // namespace
+
+// The tally is the last thing printed.
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    const int status = RUN_ALL_TESTS();
+    if (tally) tally->print();
+    return status;
+}
