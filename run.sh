@@ -50,6 +50,7 @@ core_info_cache_enable = "false"
 savefile_directory = "$home/saves"
 savestate_directory = "$home/states"
 system_directory = "$system"
+rgui_config_directory = "$home/retroarch/config"
 menu_driver = "rgui"
 EOF
 echo "Saves go in $home/saves and states in $home/states"
