@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr u32 NAME_TILE = 0x01FF;
-constexpr u32 NAME_HFLIP_M4 = 0x0200;
-constexpr u32 NAME_VFLIP_M4 = 0x0400;
+constexpr u16 NAME_TILE = 0x01FF;
+constexpr u16 NAME_HFLIP_M4 = 0x0200;
+constexpr u16 NAME_VFLIP_M4 = 0x0400;
 
 constexpr int COLUMNS = 32;
 constexpr u32 NAME_ROW_BYTES = 2 * COLUMNS;
@@ -29,21 +29,37 @@ u32 name_row_address(u32 y) {
 
 // Draws the screen's columns from `first` up to `end`, out of line `y` of the plane.
 void draw_columns(int first, int end, u32 y, u32 hscroll) {
-    const u32 names = name_row_address(y);
-    for (int column = first; column < end; ++column) {
-        const u32 name = vdp_vram_word(names + (column - hscroll / TILE_SIZE) % COLUMNS * 2);
-        const u32 row = (name & NAME_VFLIP_M4 ? ~y : y) % TILE_SIZE;
-        const u32 mirror = (name & NAME_HFLIP_M4) * (TILE_CACHE_MIRRORED / NAME_HFLIP_M4);
-        const u8 attributes = name >> 7 & (PIXEL_SPRITE_PALETTE_M4 | PIXEL_PRIORITY_M4);
-        render_line.store_row(column * TILE_SIZE + hscroll % TILE_SIZE,
-                              render_tile_cache[mirror + (name & NAME_TILE) * TILE_SIZE + row] |
-                                  repeat_pixel(attributes));
+    // With the row's names laid out twice, scrolling needs no wrapping.
+    using NameRow = std::array<u8, NAME_ROW_BYTES>;
+    std::array<u8, 2 * NAME_ROW_BYTES> name_rows;
+    const auto name_row = load_from<NameRow>(vdp_vram, name_row_address(y));
+    store_to(name_rows, 0, name_row);
+    store_to(name_rows, NAME_ROW_BYTES, name_row);
+
+    for (int column = first; column < end; column += 8) {
+        const auto names =
+            load_from<u16x8>(name_rows, (column - hscroll / TILE_SIZE) % COLUMNS * 2);
+        const u16x8 rows = (names / NAME_VFLIP_M4 & 1) * (TILE_SIZE - 1) ^ u16(y % TILE_SIZE);
+        const u16x8 mirrors = (names & NAME_HFLIP_M4) * (TILE_CACHE_MIRRORED / NAME_HFLIP_M4);
+        render_line.store_cells(column * TILE_SIZE + hscroll % TILE_SIZE,
+                                mirrors | (names & NAME_TILE) * TILE_SIZE | rows,
+                                names >> 7 & (PIXEL_SPRITE_PALETTE_M4 | PIXEL_PRIORITY_M4));
     }
 }
 
 // The Mega Drive's VDP cannot zoom.
 bool sprites_zoomed() {
     return vdp_mode2_has(VDP_MODE2_ZOOM_SPRITES) && !sys_is_mega_drive_family();
+}
+
+// A bit for each sprite that may cover the line, or ends the list: all are compared at once.
+u64 sprites_to_examine(u32 table, u8 line, u8 height, u8 end_marker) {
+    u64 sprites = 0;
+    for (int first = 0; first < SPRITE_COUNT; first += sizeof(u8x16)) {
+        const auto y = load_from<u8x16>(vdp_vram, table + first);
+        sprites |= u64{lane_bits(Pixels((line - y < height) | (y == end_marker)))} << first;
+    }
+    return sprites;
 }
 
 void render_parse_sprites_m4(int line) {
@@ -58,7 +74,8 @@ void render_parse_sprites_m4(int line) {
 
     SpriteLine& found = render_sprite_lines[(line + 1) & 1];
     int count = 0;
-    for (int sprite = 0; sprite < SPRITE_COUNT; ++sprite) {
+    for (u64 rest = sprites_to_examine(table, line, height, end_marker); rest; rest &= rest - 1) {
+        const int sprite = std::countr_zero(rest);
         const u8 y = vdp_vram[table + sprite];
         if (y == end_marker) break;
         // The last 16 positions lie above the picture.
@@ -85,10 +102,9 @@ u32 sprite_pattern_mask() {
 // The flag is raised when the beam gets to the line's first collision, so its place is noted.
 void note_collision(int x, Pixels collisions) {
     if (vdp_status & VDP_STATUS_COLLISION || !any_set(collisions)) return;
-    const auto halves = u64x2(collisions);
-    const int bit = halves[0] ? std::countr_zero(halves[0]) : 64 + std::countr_zero(halves[1]);
+    x += std::countr_zero(lane_bits(collisions));
     vdp_status |= VDP_STATUS_COLLISION;
-    vdp_collision_pos = make_word(vdp_current_line, (x + bit / 8 + 13) / 2);
+    vdp_collision_pos = make_word(vdp_current_line, (x + 13) / 2);
 }
 
 void lay_sprite(int x, Pixels colours) {

@@ -11,7 +11,15 @@ constexpr u32 PAIR_BYTES = 4;
 
 enum Plane { PLANE_A, PLANE_B };  // in the order of the scroll tables
 
-WindowClip plane_a_clip, window_clip;
+// The columns that a layer covers.
+struct WindowClip {
+    int left, right;  // `right` is the first column outside
+    bool enabled;
+};
+
+struct {
+    WindowClip plane_a, window;
+} render_window_clip;
 
 struct CellPair {
     u32 names;  // the left cell's in the low half
@@ -41,24 +49,6 @@ void draw_pair(LineBuffer& line, int x, CellPair pair) {
     }
 }
 
-template <bool DOUBLE_RES>
-[[gnu::always_inline]] inline void draw_four_pairs(LineBuffer& line, int x, u32x4 pair_names, u32x4 pair_rows) {
-    const auto names = u16x8(pair_names);
-    const u16x8 rows = cache_row<DOUBLE_RES>(names, u16x8(pair_rows | pair_rows << 16));
-    const auto pixels = [&](int pair) {
-        return join_rows(render_tile_cache[rows[2 * pair]], render_tile_cache[rows[2 * pair + 1]]);
-    };
-
-    // Each cell's attributes are doubled, and doubled twice more, to cover its eight pixels.
-    const u16x8 attributes = name_attributes(names) * 0x0101;
-    const auto left = u32x4(zip_low(attributes, attributes));
-    const auto right = u32x4(zip_high(attributes, attributes));
-    line.store(x, pixels(0) | Pixels(zip_low(left, left)));
-    line.store(x + COLUMN_WIDTH, pixels(1) | Pixels(zip_high(left, left)));
-    line.store(x + 2 * COLUMN_WIDTH, pixels(2) | Pixels(zip_low(right, right)));
-    line.store(x + 3 * COLUMN_WIDTH, pixels(3) | Pixels(zip_high(right, right)));
-}
-
 // Draws the pair that `fetch` gives for each column, moved right by `fine` pixels.
 template <bool DOUBLE_RES>
 void draw_columns(LineBuffer& line, WindowClip clip, int fine, auto fetch) {
@@ -66,9 +56,11 @@ void draw_columns(LineBuffer& line, WindowClip clip, int fine, auto fetch) {
     for (; column + 4 <= clip.right; column += 4) {
         const CellPair a = fetch(column), b = fetch(column + 1);
         const CellPair c = fetch(column + 2), d = fetch(column + 3);
-        draw_four_pairs<DOUBLE_RES>(line, column * COLUMN_WIDTH + fine,
-                                    u32x4{a.names, b.names, c.names, d.names},
-                                    u32x4{a.row, b.row, c.row, d.row});
+        const auto names = u16x8(u32x4{a.names, b.names, c.names, d.names});
+        const u32x4 rows = {a.row, b.row, c.row, d.row};
+        line.store_cells(column * COLUMN_WIDTH + fine,
+                         cache_row<DOUBLE_RES>(names, u16x8(rows | rows << 16)),
+                         name_attributes(names));
     }
     for (; column < clip.right; ++column) {
         draw_pair<DOUBLE_RES>(line, column * COLUMN_WIDTH + fine, fetch(column));
@@ -146,11 +138,13 @@ void render_draw_bg_m5(int line) {
     const WindowClip whole_line{0, width / COLUMN_WIDTH, true};
 
     draw_plane<DOUBLE_RES, COLUMN_SCROLL>(render_line, PLANE_B, whole_line, line);
-    if (in_window_rows(line) || !plane_a_clip.enabled) {
+    if (in_window_rows(line) || !render_window_clip.plane_a.enabled) {
         draw_window<DOUBLE_RES>(whole_line, line);
     } else {
-        draw_plane<DOUBLE_RES, COLUMN_SCROLL>(render_layer, PLANE_A, plane_a_clip, line);
-        if (window_clip.enabled) draw_window<DOUBLE_RES>(window_clip, line);
+        draw_plane<DOUBLE_RES, COLUMN_SCROLL>(render_layer, PLANE_A, render_window_clip.plane_a,
+                                              line);
+        if (render_window_clip.window.enabled)
+            draw_window<DOUBLE_RES>(render_window_clip.window, line);
     }
     vdp_shadow_enabled() ? merge_planes<true>(width) : merge_planes<false>(width);
 }
@@ -163,8 +157,8 @@ void render_set_window_clip(u8 position, bool h40) {
     const WindowClip left{0, std::min(edge, columns), edge > 0};
     const WindowClip right{edge, columns, edge <= columns};
     const bool window_on_right = position & VDP_WINDOW_PAST_EDGE;
-    window_clip = window_on_right ? right : left;
-    plane_a_clip = window_on_right ? left : right;
+    render_window_clip.window = window_on_right ? right : left;
+    render_window_clip.plane_a = window_on_right ? left : right;
 }
 
 void render_select_background_m5() {

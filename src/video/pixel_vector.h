@@ -8,6 +8,7 @@
 
 // Signed, so that a comparison gives the same type: all ones in each lane where it holds.
 using Pixels [[gnu::vector_size(16)]] = s8;
+using u8x16 [[gnu::vector_size(16)]] = u8;
 using u16x8 [[gnu::vector_size(16)]] = u16;
 using u32x4 [[gnu::vector_size(16)]] = u32;
 using u64x2 [[gnu::vector_size(16)]] = u64;
@@ -35,6 +36,12 @@ inline Pixels choose(Pixels condition, Pixels when_set, Pixels when_clear) {
 }
 
 inline bool any_set(Pixels lanes) { return u64x2(lanes)[0] | u64x2(lanes)[1]; }
+
+// A comparison's result as a bit for each lane. The product adds up the bytes of each half.
+inline u16 lane_bits(Pixels condition) {
+    const u64x2 bits = u64x2(condition) & 0x8040201008040201;
+    return make_word(bits[1] * repeat_pixel(1) >> 56, bits[0] * repeat_pixel(1) >> 56);
+}
 
 // Lanes taken from `a` and `b` in turn: those of their first halves, or of their second halves.
 inline Pixels zip_low(Pixels a, Pixels b) {

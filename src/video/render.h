@@ -8,6 +8,7 @@
 
 #include "common/types.h"
 #include "video/pixel_vector.h"
+#include "video/tile_cache.h"
 #include "video/vdp.h"
 
 // The bits of a pixel code.
@@ -45,12 +46,31 @@ public:
     void store(int x, Pixels pixels) { store_to(codes_, MARGIN + x, pixels); }
     void store_row(int x, u64 pixels) { store_to(codes_, MARGIN + x, pixels); }
 
+    // Eight cells side by side: rows of the tile cache, each with the bits that its codes share.
+    [[gnu::always_inline]] void store_cells(int x, u16x8 rows, u16x8 attributes) {
+        const auto two_cells = [rows = u64x2(rows)](int first) {
+            const u32 both = rows[first / 4] >> first % 4 * 16;
+            return join_rows(render_tile_cache[both & 0xFFFF], render_tile_cache[both >> 16]);
+        };
+        // Doubled three times, a cell's attributes cover its eight pixels.
+        attributes *= 0x0101;
+        const auto left = u32x4(zip_low(attributes, attributes));
+        const auto right = u32x4(zip_high(attributes, attributes));
+        store(x, two_cells(0) | Pixels(zip_low(left, left)));
+        store(x + 2 * TILE_SIZE, two_cells(2) | Pixels(zip_high(left, left)));
+        store(x + 4 * TILE_SIZE, two_cells(4) | Pixels(zip_low(right, right)));
+        store(x + 6 * TILE_SIZE, two_cells(6) | Pixels(zip_high(right, right)));
+    }
+
 private:
     alignas(64) std::array<u8, 512> codes_;
 };
 
-inline LineBuffer render_line;   // the line that is output
-inline LineBuffer render_layer;  // mode 5: plane A and the window, then the shaded sprites
+// The first is the line that is output. In mode 5 the second takes plane A and the window, and
+// then the sprites if they are shaded.
+inline std::array<LineBuffer, 2> render_line_buffers;
+inline constexpr LineBuffer& render_line = render_line_buffers[0];
+inline constexpr LineBuffer& render_layer = render_line_buffers[1];
 
 // The sprites of a line are found while the line before it is drawn.
 struct SpriteLineEntry {
@@ -80,10 +100,6 @@ void render_output_line(int line);
 void render_blank_span(int x, int count, int line);
 
 // Mode 5.
-struct WindowClip {
-    int left, right;  // in pairs of cells; `right` is the first pair outside
-    bool enabled;
-};
 void render_set_window_clip(u8 position, bool h40);
 void render_select_background_m5();
 void render_select_sprites_m5(bool shadow);

@@ -2,7 +2,6 @@
 #include "common/config.h"
 #include "video/palette.h"
 #include "video/render.h"
-#include "video/tile_cache.h"
 #include "video/vdp_state.h"
 #include "video/view.h"
 
@@ -28,7 +27,7 @@ void render_init_tables() { render_build_colour_luts(); }
 
 void render_reset_buffers() {
     video_clear_frame();
-    render_line = render_layer = {};
+    render_line_buffers = {};
     render_pixel_lut = {};
     render_sprite_lines = {};
     render_sprite_counts = {};

@@ -67,7 +67,7 @@ TEST_F(Dma, BusTransferEqualsTheSameWordsWrittenOneByOne) {
         restart(HW_MEGA_DRIVE, true);
         vdp.set({{5, 0x08}, {15, increment}});
         Words words;
-        const auto after = [&](u32 count) {
+        const auto after = [source = source](u32 count) {
             return (source & ~0x1FFFF) | (source + 2 * count) % 0x20000;
         };
         for (u32 i = 0; i < length; ++i) words.push_back(load_word(&rom[after(i)]));
@@ -82,6 +82,24 @@ TEST_F(Dma, BusTransferEqualsTheSameWordsWrittenOneByOne) {
         by_port.resize(DMA_FIELDS);
         EXPECT_TRUE(by_dma == by_port) << source << ' ' << length;
     }
+}
+
+TEST_F(Dma, NewTilesAndSpritesShowInTheNextFrame) {
+    vdp.write(WRITE_CRAM, 2, {0x0EEE});
+    vdp.set({{2, 0x30}, {4, 0x06}, {5, 0x70}, {1, 0x54}});
+    vdp.run_frame();
+    vdp.begin_vblank();
+
+    // A sprite of two tiles, of which the transfer reaches the first in its last two rows only.
+    std::fill_n(work_ram.begin(), 0x100, 0x11);
+    start(0xFF0000, 64, WRITE_VRAM, 0x1018);
+    for (u32 at = 0x100; const u16 word : {128 + 50, 0x0100, 0x0080, 128 + 60}) {
+        store_word(&work_ram[at], word);
+        at += 2;
+    }
+    start(0xFF0100, 600, WRITE_VRAM, 0xE000);
+    vdp.run_frame();
+    for (int y = 50; y < 70; ++y) EXPECT_EQ(vdp.pixel(60, y) != 0, y >= 56 && y < 66) << y;
 }
 
 TEST_F(Dma, ReadsWhatAnswersInEachArea) {
