@@ -28,6 +28,7 @@ constexpr u32 CELL_WIDTH = 8;
 constexpr u32 CELL_PIXELS = CELL_WIDTH * CELL_WIDTH;
 constexpr u32 SMALL_STAMP_WIDTH = 16;
 constexpr u32 LARGE_STAMP_WIDTH = 32;
+constexpr u32 SMALL_STAMP_PIXELS = SMALL_STAMP_WIDTH * SMALL_STAMP_WIDTH;
 constexpr u32 PIXEL_MASK = 0xF;
 
 // A map entry is a stamp's number, which counts small stamps, and its orientation.
@@ -65,67 +66,78 @@ constexpr u32 stamp_pixel_address(u32 width, u32 orientation, u32 x, u32 y) {
     return (x / CELL_WIDTH * width + y) * CELL_WIDTH + x % CELL_WIDTH;
 }
 
+// By row, column and orientation.
 template <u32 width>
 constexpr auto mcdgfx_stamp_pixel_table = [] {
     std::array<u16, width * width * ORIENTATIONS> table{};
     for (u32 i = 0; i < table.size(); ++i) {
-        const u32 orientation = i / (width * width), y = i / width % width, x = i % width;
-        table[i] = pixel_lane(stamp_pixel_address(width, orientation, x, y));
+        const u32 dot = i / ORIENTATIONS;
+        table[i] =
+            pixel_lane(stamp_pixel_address(width, i % ORIENTATIONS, dot % width, dot / width));
     }
     return table;
 }();
 
-u16 read_word(u32 offset) { return load_word(&mcd_state.word_ram_2m[offset % WORDRAM_SIZE & ~1u]); }
+constexpr u32 word_offset(u32 offset) { return offset % WORDRAM_SIZE & ~1u; }
 
-// One line's walk across the map.
+u16 read_word(u32 offset) { return load_word(&mcd_state.word_ram_2m[word_offset(offset)]); }
+
+// A stretch of one line's walk across the map. Where it leads does not depend on what is found
+// there, so it is worked out first, in a loop that the compiler can vectorise.
 template <u32 stamp_width>
 class Trace {
 public:
+    static constexpr u32 STRETCH = 64;
+
     explicit Trace(u32 vector)
         : x_(read_word(vector) << 8),
           y_(read_word(vector + 2) << 8),
           dx_(static_cast<s16>(read_word(vector + 4))),
           dy_(static_cast<s16>(read_word(vector + 6))) {}
 
-    u32 next_pixel() {
-        const u32 pixel =
-            (x_ | y_) & outside_ ? 0 : pixel_at(x_ & chip_.dot_mask, y_ & chip_.dot_mask);
-        x_ += dx_;
-        y_ += dy_;
-        return pixel;
+    void walk(u32 steps) {
+        const bool repeats = mcd_byte(MCD_BYTE_STAMP_SIZE) & SIZE_REPEAT;
+        const u32 outside = repeats ? 0 : POSITION_MASK & ~gfx.dot_mask;
+        for (u32 step = 0; step < steps; ++step, x_ += dx_, y_ += dy_) {
+            const u32 map_row = (y_ & gfx.dot_mask) >> gfx.stamp_shift;
+            const u32 map_column = (x_ & gfx.dot_mask) >> gfx.stamp_shift;
+            const u32 row = (y_ >> FRACTION_BITS) % stamp_width;
+            const u32 column = (x_ >> FRACTION_BITS) % stamp_width;
+            entries_[step] = word_offset(gfx.map + 2 * (map_row << gfx.map_shift | map_column));
+            dots_[step] = (row * stamp_width + column) * ORIENTATIONS;
+            stamp_masks_[step] = (x_ | y_) & outside ? 0 : ENTRY_STAMP;
+        }
+    }
+
+    u32 pixel(std::size_t step) const {
+        const u32 entry = load_word(&mcd_state.word_ram_2m[entries_[step]]);
+        const u32 stamp = entry & stamp_masks_[step];
+        if (stamp == 0) return 0;
+
+        const u32 orientation = entry >> ENTRY_ORIENTATION_SHIFT;
+        const u32 lane = stamp * SMALL_STAMP_PIXELS |
+                         mcdgfx_stamp_pixel_table<stamp_width>[dots_[step] + orientation];
+        return mcd_state.word_ram_2m[lane / 2] >> lane % 2 * 4 & PIXEL_MASK;
     }
 
 private:
-    u32 pixel_at(u32 x, u32 y) const {
-        const u32 place = (y >> chip_.stamp_shift << chip_.map_shift) | x >> chip_.stamp_shift;
-        const u32 entry = read_word(chip_.map + 2 * place);
-        const u32 stamp = entry & ENTRY_STAMP;
-        const u32 row =
-            (entry >> ENTRY_ORIENTATION_SHIFT) * stamp_width + (y >> FRACTION_BITS) % stamp_width;
-        const u32 lane = stamp * SMALL_STAMP_WIDTH * SMALL_STAMP_WIDTH |
-                         mcdgfx_stamp_pixel_table<stamp_width>[row * stamp_width +
-                                                               (x >> FRACTION_BITS) % stamp_width];
-        const u32 pixel = mcd_state.word_ram_2m[lane / 2] >> lane % 2 * 4;
-        return pixel & (stamp ? PIXEL_MASK : 0);
-    }
-
-    // A copy, which the compiler knows that drawing does not change.
-    const McdGfxState chip_ = gfx;
-    const u32 outside_ =
-        mcd_byte(MCD_BYTE_STAMP_SIZE) & SIZE_REPEAT ? 0 : POSITION_MASK & ~gfx.dot_mask;
     u32 x_, y_, dx_, dy_;
+    std::array<u32, STRETCH> entries_;      // the map entry's offset
+    std::array<u32, STRETCH> dots_;         // the place in the pixel table
+    std::array<u32, STRETCH> stamp_masks_;  // outside the map, every stamp is the empty one
 };
 
 // Draws some columns of one row of a cell. Each pixel is stored as it is made, because the image
 // buffer may lie over the map or the stamps.
 template <PriorityMode mode>
-void draw_cell_row(auto& trace, u32 pixel_address, u32 first, u32 end) {
+void draw_cell_row(const auto& trace, std::size_t step, u32 pixel_address, u32 first, u32 count) {
     u8* memory = &mcd_state.word_ram_2m[pixel_address / 2 % WORDRAM_SIZE & ~3u];
     u32 row;
     std::memcpy(&row, memory, sizeof row);
-    for (u32 column = first; column < end; ++column) {
-        const u32 shift = pixel_lane(column) * 4;
-        const u32 pixel = wordram_prioritize(mode, row >> shift & PIXEL_MASK, trace.next_pixel());
+    for (u32 i = 0; i < count; ++i) {
+        const u32 shift = pixel_lane(first + i) * 4;
+        const u32 pixel =
+            wordram_prioritize(mode, row >> shift & PIXEL_MASK, trace.pixel(step + i));
         row = (row & ~(PIXEL_MASK << shift)) | pixel << shift;
         std::memcpy(memory, &row, sizeof row);
     }
@@ -136,15 +148,21 @@ template <u32 stamp_width, PriorityMode mode>
     Trace<stamp_width> trace{gfx.trace};
     u32 address = gfx.buffer_start;
     for (u32 left = mcd_word(MCD_REG_IMAGE_HDOTS); left > 0;) {
-        const u32 first = address % CELL_WIDTH;
-        const u32 count = std::min(left, CELL_WIDTH - first);
-        if (count == CELL_WIDTH) {
-            draw_cell_row<mode>(trace, address, 0, CELL_WIDTH);
-        } else {
-            draw_cell_row<mode>(trace, address, first, first + count);
+        const u32 steps = std::min(left, trace.STRETCH - address % CELL_WIDTH);
+        trace.walk(steps);
+        left -= steps;
+
+        for (u32 step = 0; step < steps;) {
+            const u32 first = address % CELL_WIDTH;
+            const u32 count = std::min(steps - step, CELL_WIDTH - first);
+            if (count == CELL_WIDTH) {
+                draw_cell_row<mode>(trace, step, address, 0, CELL_WIDTH);
+            } else {
+                draw_cell_row<mode>(trace, step, address, first, count);
+            }
+            address += count - 1 + gfx.buffer_offset;
+            step += count;
         }
-        address += count - 1 + gfx.buffer_offset;
-        left -= count;
     }
 }
 

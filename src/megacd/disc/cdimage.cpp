@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "common/log.h"
 #include "common/rom_header.h"
@@ -129,6 +130,9 @@ void cdimage_unload() { cdimage = {}; }
 void cdimage_seek(s32 index, s32 lba) {
     const CdTrack& track = cdimage_track(index);
     if (!track.file) return;
+    TrackFile* previous = std::exchange(cdimage.current_file, track.file.get());
+    if (previous && previous != cdimage.current_file) previous->release_decoder();
+
     const s64 sector_size = index == CD_DATA_TRACK ? cdimage.sector_size : CD_RAW_SECTOR_SIZE;
     track.file->seek(std::max(lba, track.start) * sector_size - track.offset);
 }

@@ -38,6 +38,7 @@ struct CdImage {
     bool loaded = false;
     u16 sector_size = 0;  // in the data track's file
     CdToc toc;
+    TrackFile* current_file = nullptr;  // the only one with a running decoder
 };
 
 inline CdImage cdimage;

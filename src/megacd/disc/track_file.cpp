@@ -52,13 +52,11 @@ int close_source(void*) { return 0; }
 
 TrackFile::TrackFile(InputFile file) : file_(std::move(file)), size_(file_.size()) {}
 
-TrackFile::~TrackFile() {
-    if (vf_) ov_clear(vf_.get());
-}
+TrackFile::~TrackFile() { release_decoder(); }
 
 std::shared_ptr<TrackFile> TrackFile::open_audio(InputFile file) {
     auto track = std::make_shared<TrackFile>(std::move(file));
-    return track->recognise_wav() || track->start_decoder() ? track : nullptr;
+    return track->recognise_wav() || track->recognise_vorbis() ? track : nullptr;
 }
 
 bool TrackFile::recognise_wav() {
@@ -70,19 +68,30 @@ bool TrackFile::recognise_wav() {
     return true;
 }
 
-bool TrackFile::start_decoder() {
+bool TrackFile::recognise_vorbis() {
     constexpr int WHOLE_STREAM = -1, CURRENT_LINK = -1;
-    constexpr ov_callbacks CALLBACKS{read_source, seek_source, close_source, tell_source};
-
-    auto decoder = std::make_unique<OggVorbis_File>();
-    file_.seek(0);
-    if (ov_open_callbacks(&file_, decoder.get(), nullptr, 0, CALLBACKS) != 0) return false;
-    vf_ = std::move(decoder);
+    vf_ = std::make_unique<OggVorbis_File>();
+    if (!start_decoder()) return false;
 
     const s64 samples = ov_pcm_total(vf_.get(), WHOLE_STREAM);
     size_ = std::clamp<s64>(samples, 0, cd_raw_bytes(CD_MAX_TRACK_SECTORS)) * CD_SAMPLE_SIZE;
     const vorbis_info* info = ov_info(vf_.get(), CURRENT_LINK);
-    return info && info->rate == CD_SAMPLE_RATE && info->channels == 2 && audio_sectors() > 0;
+    const bool playable = info && info->rate == CD_SAMPLE_RATE && info->channels == 2;
+    release_decoder();
+    return playable && audio_sectors() > 0;
+}
+
+bool TrackFile::start_decoder() {
+    constexpr ov_callbacks CALLBACKS{read_source, seek_source, close_source, tell_source};
+    if (vf_->datasource) return true;
+    file_.seek(0);
+    return ov_open_callbacks(&file_, vf_.get(), nullptr, 0, CALLBACKS) == 0;
+}
+
+void TrackFile::release_decoder() {
+    if (!vf_) return;
+    if (vf_->datasource) ov_clear(vf_.get());
+    lost_ = true;
 }
 
 // A last part of a sector counts in a plain file, and not in a compressed one.
@@ -94,7 +103,7 @@ void TrackFile::seek(s64 position) {
     lost_ = position < 0 || static_cast<u64>(position) >= size_;
     if (lost_) return;
     if (vf_) {
-        lost_ = ov_pcm_seek(vf_.get(), position / CD_SAMPLE_SIZE) != 0;
+        lost_ = !start_decoder() || ov_pcm_seek(vf_.get(), position / CD_SAMPLE_SIZE) != 0;
     } else {
         file_.seek(position);
     }

@@ -21,7 +21,6 @@ public:
     TrackFile& operator=(const TrackFile&) = delete;
     ~TrackFile();
 
-    bool is_compressed() const { return vf_ != nullptr; }
     u64 size() const { return size_; }
 
     // The position of the first sample.
@@ -34,13 +33,17 @@ public:
     void seek(s64 position);
     std::size_t read(std::span<u8> destination);
 
+    // A decoder's tables are too large to keep for every track. The next seek brings it back.
+    void release_decoder();
+
 private:
     bool recognise_wav();
+    bool recognise_vorbis();
     bool start_decoder();
     std::size_t decode(std::span<u8> destination);
 
     InputFile file_;
-    std::unique_ptr<OggVorbis_File> vf_;
+    std::unique_ptr<OggVorbis_File> vf_;  // null for a plain file
     u64 size_;
     u32 header_size_ = 0;
     bool lost_ = false;

@@ -25,7 +25,9 @@ bool begins_with_gap(TrackFile& file) {
     if (file.size() < u64{file.header_size()} + cd_raw_bytes(CD_LEAD_IN_SECTORS + 1)) return false;
     std::array<u8, CD_SAMPLE_SIZE> sample;
     file.seek(cd_raw_bytes(GAP_PROBE_SECTOR));
-    return file.read(sample) == sample.size() && sample == decltype(sample){};
+    const bool silent = file.read(sample) == sample.size() && sample == decltype(sample){};
+    file.release_decoder();
+    return silent;
 }
 
 bool add_track(InputFile input, CdToc& toc) {
