@@ -1,0 +1,254 @@
+// The two CPUs, and the registers between them.
+#include <climits>
+#include <cstring>
+
+#include "megacd/boot_rom.h"
+
+namespace {
+
+constexpr u32 COUNTER = 0x6000;  // in PRG-RAM
+
+Program68k count_up(u32 address) {
+    return Program68k{}.opcodes({0x5279, u16(address >> 16), u16(address)});  // addq.w #1,address
+}
+
+Program68k sub_report(u16 value) { return Program68k{BootRom::SUB_REPORT}.report(value); }
+
+// The drive ticks between two lines.
+Program68k wait_for_line_start() {
+    return Program68k{}.write8(SUB + 0x4B, 0).wait_until8(SUB + 0x4B, 0xF0, 0xF0);
+}
+
+u16 counted_in(Console& console, int frames) {
+    const u16 before = prg_ram16(console, COUNTER);
+    console.run_frames(frames);
+    return prg_ram16(console, COUNTER) - before;
+}
+
+TEST(GateArray, EachSideWritesOnlyItsOwnMailboxes) {
+    BootRom rom;
+    rom.main()
+        .write16(MAIN + 0x0E, 0x1234)
+        .write32(MAIN + 0x1C, 0xA1A2A3A4)
+        .write8(MAIN + 0x51, 0x77);
+    rom.main().write16(MAIN + 0x20, 0xBAD);
+    rom.sub()
+        .read16(SUB + 0x0E)
+        .read16(SUB + 0x1C)
+        .read8(SUB + 0x1F)
+        .read16(SUB + 0x10)
+        .read16(SUB + 0x20);
+    rom.sub().write8(SUB + 0x0E, 0x56).write16(SUB + 0x2E, 0xB1B2).write8(SUB + 0x221, 0x88);
+    rom.main().write8(MAIN + 0x0F, 0x9A).read16(MAIN + 0x0E).read16(MAIN + 0x2E).read8(MAIN + 0xE1);
+
+    const Reports reports = rom.run();
+    EXPECT_THAT(reports.sub, ElementsAre(0x1200, 0xA1A2, 0xA4, 0x0077, 0));
+    EXPECT_THAT(reports.main, ElementsAre(0x9A56, 0xB1B2, 0x88));
+}
+
+TEST(GateArray, CpusShakeHandsSeveralTimesALine) {
+    constexpr int ROUNDS = 60;
+    BootRom rom;
+    rom.sub().write16(SUB + 0x0C, 0);
+    rom.main();
+    for (u8 round = 1; round <= ROUNDS; ++round) {
+        rom.main_cpu.write8(MAIN + 0x0E, round).wait_until8(MAIN + 0x0F, 0xFF, round);
+        rom.sub_cpu.wait_until8(SUB + 0x0E, 0xFF, round).write8(SUB + 0x0F, round);
+    }
+    rom.main_cpu.read16(MAIN + 0x0C);
+
+    const double lines = rom.run().main.at(0) * 1536.0 / 3184;
+    EXPECT_GT(lines, 5);
+    EXPECT_LT(lines, ROUNDS / 3);
+}
+
+TEST(GateArray, IdleLoopSleepsUntilItsRegisterIsWritten) {
+    const auto turns_of_loop = [](std::initializer_list<u16> branch) {
+        BootRom rom;
+        rom.sub().opcodes({0x72FF});                                          // moveq #-1,d1
+        rom.sub().append(count_up(COUNTER)).opcodes({0x4A39, 0xFF, 0x800E});  // tst.b main flag
+        rom.sub().opcodes(branch).read16(COUNTER).read16(SUB + 0x0C);
+        rom.main_cpu.wait_clocks(5000).write16(MAIN + 0x10, 1).wait_clocks(5000);
+        rom.main_cpu.read16(MAIN + 0x0C).write8(MAIN + 0x0E, 1);
+
+        const Reports reports = rom.run();
+        EXPECT_NEAR(reports.sub.at(1), reports.main.at(0), 1) << "woke at the wrong time";
+        return reports.sub.at(0);
+    };
+    EXPECT_EQ(turns_of_loop({0x67F2}), 4);            // beq: three reads, and one on waking
+    EXPECT_GT(turns_of_loop({0x56C9, 0xFFF2}), 300);  // dbne d1: a loop that counts is not idle
+}
+
+// Each CPU's first instruction on waking wakes the other, so time would stand still.
+TEST(GateArray, CpusThatKeepWakingEachOtherDoNotStopTheFrame) {
+    const auto add_loop = [](Program68k& cpu, u32 read, u32 written, u32 counter) {
+        const auto lea = [&](u16 reg, u32 address) {
+            cpu.opcodes({u16(0x41F9 | reg << 9), u16(address >> 16), u16(address)});
+        };
+        lea(0, read), lea(1, counter + 2), lea(2, counter + 2), lea(3, written);
+        // tst.b (a0); move.b d0,(a1); exg a1,a2; exg a2,a3: every third write is to the flag.
+        cpu.opcodes({0x4A10, 0x1280, 0xC34A, 0xC54B}).append(count_up(counter));
+        cpu.opcodes({0x60F0});  // bra to the tst
+    };
+    BootRom rom;
+    add_loop(rom.main_cpu, MAIN + 0x20, MAIN + 0x0E, 0xFF1000);
+    rom.sub_cpu.append(wait_for_line_start()).write8(SUB + 0x20, 0);
+    add_loop(rom.sub_cpu, SUB + 0x0E, SUB + 0x20, COUNTER);
+
+    Console console{rom.game()};
+    console.run_frames(4);
+    EXPECT_GT(prg_ram16(console, COUNTER), 300) << "they did not wake each other";
+}
+
+TEST(GateArray, BusRequestPausesTheSubCpuAndResetRestartsIt) {
+    BootRom rom;
+    rom.sub_cpu.append(count_up(SUB + 0x20)).loop_from_here().append(count_up(SUB + 0x22));
+    for (const u8 control : {0x01, 0x03, 0x01, 0x00, 0x03, 0x01}) {
+        rom.main_cpu.write8(MAIN + 1, control).wait_clocks(1000).read8(MAIN + 1);
+        rom.main_cpu.read16(MAIN + 0x22).wait_clocks(1000).read16(MAIN + 0x22).read16(MAIN + 0x20);
+    }
+    const Report report = Console{rom.game()}.run_to_end();
+
+    const struct {
+        u16 control;
+        bool running;
+        u16 starts;
+    } expected[] = {{1, true, 1},  {3, false, 1}, {1, true, 1},
+                    {0, false, 1}, {3, false, 1}, {1, true, 2}};
+    for (std::size_t i = 0; const auto& [control, running, starts] : expected) {
+        EXPECT_EQ(report.at(i), control);
+        EXPECT_EQ(report.at(i + 1) != report.at(i + 2), running) << "step " << i / 4;
+        EXPECT_EQ(report.at(i + 3), starts) << "step " << i / 4;
+        i += 4;
+    }
+}
+
+TEST(GateArray, BusRequestOutlastsSleepingAndWaking) {
+    BootRom rom;
+    rom.sub_cpu.wait_until8(SUB + 0x0E, 0xFF, 1).write16(SUB + 0x20, 1);
+    rom.main_cpu.wait_clocks(2000).write8(MAIN + 1, 3).write8(MAIN + 0x0E, 1);
+    rom.main_cpu.wait_clocks(2000).read16(MAIN + 0x20);
+    rom.main_cpu.write8(MAIN + 1, 1).wait_clocks(2000).read16(MAIN + 0x20);
+    EXPECT_THAT(rom.run().main, ElementsAre(0, 1));
+
+    // Here the request comes from a main CPU that is catching up, while the sub-CPU is running.
+    BootRom racing;
+    racing.main_cpu.wait_until8(MAIN + 0x20, 0xFF, 1).write8(MAIN + 1, 3).wait_clocks(3000);
+    racing.main_cpu.write16(MAIN + 0x10, 1).wait_clocks(3000).read16(MAIN + 0x22);
+    racing.sub_cpu.append(wait_for_line_start());
+    racing.sub_cpu.write8(SUB + 0x20, 1).wait_clocks(150).wait_until16(SUB + 0x10, 0xFFFF, 1);
+    racing.sub_cpu.write16(SUB + 0x22, 1);
+    EXPECT_THAT(Console{racing.game()}.run_to_end(), ElementsAre(0));
+}
+
+TEST(GateArray, InterruptsAreTakenHighestFirst) {
+    BootRom rom;
+    for (int level = 1; level <= 5; ++level) rom.sub_cpu.on_interrupt(level, sub_report(level));
+    rom.main().write8(MAIN, 1).read8(MAIN);  // not enabled yet, so lost
+    rom.sub().write8(SUB + 0x33, 0x0E).write8(SUB + 0x31, 3).write16(SUB + 0x66, 0);
+    rom.sub().write8(SUB + 0x37, 4).wait_clocks(5000).write8(SUB + 0x31, 0);
+    rom.start_transfer(3, 0, 2).sub().read16_unreported(SUB + 8);
+    rom.main().write8(MAIN, 1).read8(MAIN);
+
+    // Levels 4 and 5 wait until they are enabled. Switching the drive on twice asks only once.
+    rom.sub().set_sr(INTERRUPTS_ON).report(0).write8(SUB + 0x33, 0x3E).wait_clocks(2000);
+    rom.sub().write8(SUB + 0x37, 4).wait_clocks(2000);
+    rom.main().read8(MAIN);
+
+    const Reports reports = rom.run();
+    EXPECT_THAT(reports.sub, ElementsAre(3, 2, 1, 0, 5, 4));
+    EXPECT_THAT(reports.main, ElementsAre(0x00, 0x81, 0x80));
+}
+
+TEST(GateArray, EnablingLevel1DropsItsRequest) {
+    BootRom rom;
+    rom.sub_cpu.on_interrupt(1, sub_report(1));
+    rom.sub().write8(SUB + 0x33, 2).write16(SUB + 0x66, 0).wait_clocks(2000).write8(SUB + 0x33, 2);
+    rom.sub()
+        .set_sr(INTERRUPTS_ON)
+        .wait_clocks(2000)
+        .report(0)
+        .write16(SUB + 0x66, 0)
+        .wait_clocks(2000);
+    EXPECT_THAT(rom.run().sub, ElementsAre(0, 1));
+}
+
+TEST(GateArray, PeripheralResetClearsRegistersAndWithdrawsInterrupts) {
+    BootRom rom;
+    rom.sub_cpu.on_interrupt(4, sub_report(4));
+    rom.main().write16(MAIN + 2, 0x0140).write16(MAIN + 0x10, 0x1234);
+    rom.sub().write8(SUB + 0x33, 0x10).write8(SUB + 0x37, 4).write8(SUB, 3).read16(SUB);
+    rom.sub().write8(SUB + 1, 0).set_sr(INTERRUPTS_ON).wait_clocks(2000);
+    for (const u32 offset : {0x00, 0x02, 0x0A, 0x10, 0x32, 0x36, 0x40, 0x42})
+        rom.sub().read16(SUB + offset);
+    EXPECT_THAT(rom.run().sub,
+                ElementsAre(0x0301, 0x0001, 0x0141, 0xFFFF, 0, 0, 0x0100, 0x000F, 0xFFFF));
+}
+
+BootRom counting_timer_interrupts(u8 reload) {
+    BootRom rom;
+    rom.sub_cpu.on_interrupt(3, count_up(COUNTER));
+    rom.sub_cpu.write16(SUB + 0x32, 0x08).write16(SUB + 0x30, reload).set_sr(INTERRUPTS_ON);
+    return rom;
+}
+
+TEST(GateArray, TimerExpiresOncePerPeriodAndAtMostOncePerLine) {
+    constexpr int FRAMES = 30, LINES = FRAMES * 262;
+    for (const int reload : {0, 1, 2, 3, 100, 255}) {
+        Console console{counting_timer_interrupts(reload).game()};
+        console.run_frames(3);
+        const double expected =
+            reload ? std::min<double>(LINES, LINES * 3184.0 / 1536 / reload) : 0;
+        EXPECT_NEAR(counted_in(console, FRAMES), expected, 1) << "reload " << reload;
+    }
+}
+
+TEST(GateArray, TimerFasterThanALineNeverStops) {
+    // Countdowns that the next reload would bring to exactly 0, and one about to overflow.
+    const struct {
+        u8 reload;
+        s32 countdown;
+    } cases[] = {{1, 1648}, {2, 112}, {1, INT_MIN + 5}};
+    for (const auto& [reload, countdown] : cases) {
+        Console console{counting_timer_interrupts(reload).game()};
+        console.run_frames(3);
+        Bytes state = console.save_state();
+        std::memcpy(&mega_cd_block(state)[BLOCK_TIMER], &countdown, sizeof countdown);
+        ASSERT_TRUE(console.load_state(state));
+        EXPECT_EQ(counted_in(console, 2), 2 * 262) << "countdown " << countdown;
+    }
+}
+
+TEST(GateArray, StopwatchCountsAcrossFramesAndWraps) {
+    BootRom rom;
+    rom.sub().wait_clocks(50'000).write16(SUB + 0x0C, 0x123).read16(SUB + 0x0C);
+    for (int i = 0; i < 2; ++i) rom.sub().wait_clocks(3000 * 384).read16(SUB + 0x0C);
+    rom.main().read16(MAIN + 0x0C);
+
+    const Reports reports = rom.run();
+    EXPECT_LE(reports.sub.at(0), 1);
+    EXPECT_NEAR(reports.sub.at(1), 3000, 1);
+    EXPECT_NEAR(reports.sub.at(2), 6000 - 4096, 2);
+    EXPECT_NEAR(reports.main.at(0), reports.sub.at(2), 3);
+}
+
+TEST(GateArray, FontBitsBecomePixels) {
+    BootRom rom;
+    rom.sub().write8(SUB + 0x4D, 0x21).write16(SUB + 0x4E, 0x8601);
+    for (u32 offset = 0x50; offset < 0x58; offset += 2) rom.sub().read16(SUB + offset);
+    rom.sub().read8(SUB + 0x50).read8(SUB + 0x57);
+    EXPECT_THAT(rom.run().sub, ElementsAre(0x2111, 0x1221, 0x1111, 0x1112, 0x21, 0x12));
+}
+
+TEST(GateArray, HIntVectorShowsInTheBios) {
+    BootRom rom;
+    rom.main()
+        .read16(MAIN + 6)
+        .write16(MAIN + 6, 0xFD0C)
+        .write16(0x72, 0xBAD)
+        .read16(0x70)
+        .read16(0x040072);
+    EXPECT_THAT(rom.run().main, ElementsAre(0xFFFF, 0x00FF, 0xFD0C));
+}
+
+}  // namespace
