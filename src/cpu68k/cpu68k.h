@@ -76,7 +76,7 @@ struct alignas(64) Cpu68kState {
 
     bool group0_busy;            // from an address error to the next RTE
     u32 fault_in_bit;            // the I/N bit of the next address error's frame
-    u32 abandoned_instructions;  // see AbandonWatch
+    u32 abandoned_instructions;  // those cut short by a delayed interrupt's extra instruction
 
     Cpu68kPoll poll;
     std::array<u32, 5> stack_slots;  // the inactive stack pointer, indexed by `supervisor`

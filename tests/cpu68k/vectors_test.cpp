@@ -1,16 +1,14 @@
 // Runs the single-instruction vectors in the folder that QUENLOW_VECTORS names, on both CPUs.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "cpu68k/rig.h"
 #include "cpu68k/vector_case.h"
+#include "host/vector_file.h"
 
 namespace {
 
@@ -85,7 +83,7 @@ bool byte_shift_changes_long(Case c) {
 enum Field { CLOCKS, FLAGS, RESULT, STACKED_PC, OTHER };
 
 // Where the core differs from the vectors on purpose: when, in which bits of which field, and what
-// it has there instead. Rows without such a rule have their values in instructions_test.cpp.
+// it has there instead. Rows without such a rule have their values in the other tests.
 struct Departure {
     const char* reason;
     bool (*applies)(Case);
@@ -142,7 +140,7 @@ const Departure DEPARTURES[] = {
      [](Case c) { return c.is(0xFFF8, 0x0280); }, CLOCKS, ALL, clocks_plus<-2>},
     {"ADDQ.L, SUBQ.L to An: the manual's 8 clocks, not 6",
      [](Case c) { return c.is(0xF0F8, 0x5088); }, CLOCKS, ALL, clocks_plus<2>},
-    {"DIVS whose quotient overflows only by its sign: found at the end, after the full time",
+    {"DIVS whose quotient fits 16 bits but not with its sign: overflows after the full time",
      divs_overflows_late, CLOCKS},
 
     {"vectors' mistake: ASR of a negative value by more than its size still shifts out ones",
@@ -261,27 +259,12 @@ private:
 std::optional<Tally> tally;
 
 TEST(Cpu68kVectors, HaveNoUnexplainedDifference) {
-    const char* named = std::getenv("QUENLOW_VECTORS");
-    const std::filesystem::path folder = named ? named : "../shared/vectors";
-    if (!std::filesystem::is_directory(folder)) {
-        ASSERT_STRNE(std::getenv("CI"), "true") << "no vectors in " << folder;
-        GTEST_SKIP() << "no vectors in " << folder;
-    }
-    const std::unique_ptr<gzFile_s, decltype(&gzclose)> file{
-        gzopen((folder / "cpu68k.txt.gz").string().c_str(), "rb"), gzclose};
-    ASSERT_TRUE(file) << "no 68000 vectors in " << folder;
-
     tally.emplace();
-    std::array<char, 8192> line;
-    while (gzgets(file.get(), line.data(), line.size())) {
-        const std::optional<VectorCase> parsed = parse_vector_case(line.data());
-        ASSERT_TRUE(parsed) << "not a vector: " << line.data();
+    for_each_vector("cpu68k.txt.gz", [](std::string_view line) {
+        const std::optional<VectorCase> parsed = parse_vector_case(line);
+        ASSERT_TRUE(parsed) << "not a vector: " << line;
         tally->check(*parsed);
-    }
-    int status = Z_OK;
-    const char* problem = gzerror(file.get(), &status);
-    EXPECT_EQ(status, Z_OK) << problem;
-    EXPECT_GT(tally->cases(), 0);
+    });
 }
 
 }  // namespace
@@ -290,6 +273,6 @@ TEST(Cpu68kVectors, HaveNoUnexplainedDifference) {
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
-    if (tally) tally->print();
+    if (tally && tally->cases() != 0) tally->print();
     return status;
 }
