@@ -43,7 +43,8 @@ mkdir -p "$home/saves" "$home/states" "$system"
 for bios in "$(dirname "$game")"/bios_CD_[EJU].bin; do
     [[ -f $bios && ${game,,} =~ \.(cue|iso|bin)$ ]] && system=$(dirname "$game")
 done
-cat >"$build/retroarch.cfg" <<EOF
+settings=$build/retroarch.cfg
+cat >"$settings" <<EOF
 libretro_directory = "$build"
 libretro_info_path = "$build"
 core_info_cache_enable = "false"
@@ -56,13 +57,20 @@ EOF
 echo "Saves go in $home/saves and states in $home/states"
 echo "BIOS files and the Mega CD's backup RAM go in $system"
 
-play=(retroarch --verbose --appendconfig "$build/retroarch.cfg" -L "$build/quenlow_libretro.so" "$game")
+play=(retroarch --verbose -L "$build/quenlow_libretro.so" "$game")
 screenshot=
-if [[ -z ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]]; then
+if [[ ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]]; then
+    # Whatever else the player has changed in RetroArch's menus is kept from one run to the next.
+    touch "$home/retroarch.cfg"
+    merged=$(awk '!seen[$1]++' "$settings" "$home/retroarch.cfg")
+    echo "$merged" >"$home/retroarch.cfg"
+    play+=(-c "$home/retroarch.cfg")
+else
     screenshot=$build/screenshot.png
     rm -f "$screenshot"
-    cat scripts/headless.cfg >>"$build/retroarch.cfg"
-    play=(xvfb-run -a "${play[@]}" --max-frames=300 --max-frames-ss --max-frames-ss-path="$screenshot")
+    cat scripts/headless.cfg >>"$settings"
+    play=(xvfb-run -a "${play[@]}" -c "$settings" --max-frames=300)
+    play+=(--max-frames-ss --max-frames-ss-path="$screenshot")
 fi
 
 log=$build/retroarch.log

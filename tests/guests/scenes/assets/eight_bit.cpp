@@ -11,6 +11,27 @@ constexpr int LOGO_ROWS = 3;
 // Each frame of the film is a video address and the GLINT_COLUMNS of the logo that go there.
 constexpr int FILM_FRAMES = 128, GLINT_COLUMNS = 4;
 
+constexpr View TELEVISION = {.plane_width = 256,
+                             .screen_width = 256,
+                             .top = 0,
+                             .clouds = 40,
+                             .range = 80,
+                             .horizon = 136,
+                             .reeds = 160,
+                             .bottom = 184,
+                             .sun_radius = 20,
+                             .one_plane = true};
+constexpr View HANDHELD = {.plane_width = 256,
+                           .screen_width = 256,
+                           .top = 24,
+                           .clouds = 56,
+                           .range = 88,
+                           .horizon = 128,
+                           .reeds = 144,
+                           .bottom = 160,
+                           .sun_radius = 16,
+                           .one_plane = true};
+
 struct Screen {
     View view;
     const Mood& mood;
@@ -191,18 +212,8 @@ TmsTile tms_glow_tile(const Tile& tile) {
 }  // namespace
 
 void write_master_system_art() {
-    const View view = {.plane_width = 256,
-                       .screen_width = 256,
-                       .top = 0,
-                       .clouds = 40,
-                       .range = 80,
-                       .horizon = 136,
-                       .reeds = 160,
-                       .bottom = 184,
-                       .sun_radius = 20,
-                       .one_plane = true};
     Bytes palette;
-    for (u16 rgb : write_mode4_art({view, DUSK_64_COLOURS, "MASTER SYSTEM", 1, 22})) {
+    for (u16 rgb : write_mode4_art({TELEVISION, DUSK_64_COLOURS, "MASTER SYSTEM", 1, 22})) {
         const auto level = [&](int shift) { return ((rgb >> shift & 15) + 2) / 5; };
         palette.push_back(u8(level(8) | level(4) << 2 | level(0) << 4));
     }
@@ -210,35 +221,15 @@ void write_master_system_art() {
 }
 
 void write_game_gear_art() {
-    const View view = {.plane_width = 256,
-                       .screen_width = 256,
-                       .top = 24,
-                       .clouds = 56,
-                       .range = 88,
-                       .horizon = 128,
-                       .reeds = 144,
-                       .bottom = 160,
-                       .sun_radius = 16,
-                       .one_plane = true};
     Bytes palette;
-    for (u16 rgb : write_mode4_art({view, DUSK_4096_COLOURS, "GAME GEAR", 6, 18})) {
+    for (u16 rgb : write_mode4_art({HANDHELD, DUSK_4096_COLOURS, "GAME GEAR", 6, 18})) {
         append(palette, std::array{u8((rgb & 0xF0) | rgb >> 8), u8(rgb & 0xF)});
     }
     write_file("palettes.bin", palette);
 }
 
 void write_sg1000_art() {
-    const View view = {.plane_width = 256,
-                       .screen_width = 256,
-                       .top = 0,
-                       .clouds = 40,
-                       .range = 80,
-                       .horizon = 136,
-                       .reeds = 160,
-                       .bottom = 184,
-                       .sun_radius = 20,
-                       .one_plane = true};
-    const Screen screen{view, DUSK_TMS, "SG-1000", 0, 22};
+    const Screen screen{TELEVISION, DUSK_TMS, "SG-1000", 0, 22};
     const Canvas landscape = draw_landscape(screen);
     const Canvas logo = draw_logo(screen.logo_columns * 8, LOGO_ROWS * 8);
 
