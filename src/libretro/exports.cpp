@@ -130,7 +130,6 @@ void retro_init() {
 void retro_deinit() {
     guarded(host_close_game);
     cart_clear_slot();
-    audio_free_buffers();
 }
 
 bool retro_load_game(const retro_game_info* info) {

@@ -62,22 +62,20 @@ void locate_system_files(const std::filesystem::path& directory) {
     }
 }
 
-bool build_machine(double frame_rate) {
-    if (audio_setup(frame_rate) != 0) {
-        log_error("Unable to set up the audio output.\n");
-        return false;
-    }
+void build_machine(double frame_rate) {
+    audio_setup(frame_rate);
     sys_init();
     sys_reset();
     if (sys_hardware == HW_MEGA_CD) host_load_backup_ram();
-    return true;
 }
 
 bool load_and_start(const char* path) {
     locate_system_files(system_directory(path));
     host_read_options();
     sys_power_on();
-    return rom_load(path) && build_machine(vdp_is_pal ? FRAME_RATE_PAL : FRAME_RATE_NTSC);
+    if (!rom_load(path)) return false;
+    build_machine(vdp_is_pal ? FRAME_RATE_PAL : FRAME_RATE_NTSC);
+    return true;
 }
 
 }  // namespace
@@ -106,6 +104,6 @@ void host_rebuild_machine() {
     host_save_backup_ram();
     const bool had_battery_ram = backup_mem.buffer;
     if (had_battery_ram) std::copy_n(backup_mem.buffer, BACKUP_BUFFER_SIZE, host_sram_copy.begin());
-    if (!build_machine(audio.frame_rate)) host_close_game();
+    build_machine(audio.frame_rate);
     if (had_battery_ram && backup_mem.buffer) std::ranges::copy(host_sram_copy, backup_mem.buffer);
 }

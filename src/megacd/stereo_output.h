@@ -11,10 +11,10 @@ template <AudioBufferIndex left>
 struct StereoOutput {
     using Levels = std::array<s16, 2>;
 
-    static StepBuffer* buffer(u32 side) { return audio.buffers[left + side]; }
+    static StepBuffer* buffer(u32 side) { return &audio.buffers[left + side]; }
 
     static void set_rate(double rate) {
-        for (u32 side : {0, 1}) stepbuf_configure_rates(buffer(side), rate, audio.sample_rate);
+        for (u32 side : {0, 1}) stepbuf_configure_rates(buffer(side), rate, AUDIO_SAMPLE_RATE);
     }
 
     static void reset() {

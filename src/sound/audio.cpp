@@ -14,13 +14,13 @@
 
 namespace {
 
-// Static, so that setting up cannot fail and leave the chips without a place to write to.
-std::array<StepBuffer, AUDIO_BUF_COUNT> buffer_storage;
+StepBuffer* const left_buffer = &audio.buffers[AUDIO_BUF_LEFT];
+StepBuffer* const right_buffer = &audio.buffers[AUDIO_BUF_RIGHT];
 
-StepBuffer* const left_buffer = &buffer_storage[AUDIO_BUF_LEFT];
-StepBuffer* const right_buffer = &buffer_storage[AUDIO_BUF_RIGHT];
-
-bool has_mega_cd_buffers() { return audio.buffers[AUDIO_BUF_PCM_LEFT] != nullptr; }
+void audio_reset_output() {
+    const int in_use = sys_hardware == HW_MEGA_CD ? AUDIO_BUF_COUNT : AUDIO_BUF_PCM_LEFT;
+    for (StepBuffer& buffer : std::span{audio.buffers}.first(in_use)) stepbuf_reset(&buffer);
+}
 
 // Only the first SG-1000 has the discrete chip; later consoles have a copy of it in their VDP.
 void attach_psg() {
@@ -43,29 +43,18 @@ int audio_close_chip_frame() {
 
 }  // namespace
 
-int audio_setup(double frame_rate) {
+void audio_setup(double frame_rate) {
     const u32 frame_clocks =
         vdp_is_pal ? MASTER_CLOCKS_PER_FRAME_PAL : MASTER_CLOCKS_PER_FRAME_NTSC;
     const double clock_rate = frame_rate == 0 ? sys_master_clock : frame_rate * frame_clocks;
 
-    audio = {.sample_rate = AUDIO_SAMPLE_RATE, .frame_rate = frame_rate, .buffers = {}};
-    for (const AudioBufferIndex index : {AUDIO_BUF_LEFT, AUDIO_BUF_RIGHT}) {
-        audio.buffers[index] = &buffer_storage[index];
-        stepbuf_configure_rates(audio.buffers[index], clock_rate, AUDIO_SAMPLE_RATE);
-    }
+    audio.frame_rate = frame_rate;
+    stepbuf_configure_rates(left_buffer, clock_rate, AUDIO_SAMPLE_RATE);
+    stepbuf_configure_rates(right_buffer, clock_rate, AUDIO_SAMPLE_RATE);
     attach_psg();
-
-    if (sys_hardware == HW_MEGA_CD) {
-        for (int index = AUDIO_BUF_PCM_LEFT; index < AUDIO_BUF_COUNT; ++index) {
-            audio.buffers[index] = &buffer_storage[index];
-        }
-        audio_hook_mcd_setup();
-    }
+    if (sys_hardware == HW_MEGA_CD) audio_hook_mcd_setup();
     audio_reset_output();
-    return 0;
 }
-
-void audio_free_buffers() { audio.buffers = {}; }
 
 void audio_init_chips() {
     ym2612_init();
@@ -94,12 +83,6 @@ void audio_reset_chips() {
     audio_reset_output();
 }
 
-void audio_reset_output() {
-    for (StepBuffer* buffer : audio.buffers) {
-        if (buffer) stepbuf_reset(buffer);
-    }
-}
-
 int audio_produce_frame() {
     const int count = audio_close_chip_frame();
     const auto left = std::span{host_audio_buffer};
@@ -108,12 +91,12 @@ int audio_produce_frame() {
     stepbuf_read_interleaved(left, left_buffer, count);
     stepbuf_read_interleaved(right, right_buffer, count);
 
-    if (has_mega_cd_buffers()) {
+    if (sys_hardware == HW_MEGA_CD) {
         audio_hook_mcd_render(count);
-        stepbuf_mix_interleaved(left, audio.buffers[AUDIO_BUF_PCM_LEFT], count);
-        stepbuf_mix_interleaved(right, audio.buffers[AUDIO_BUF_PCM_RIGHT], count);
-        stepbuf_mix_interleaved(left, audio.buffers[AUDIO_BUF_CDDA_LEFT], count);
-        stepbuf_mix_interleaved(right, audio.buffers[AUDIO_BUF_CDDA_RIGHT], count);
+        stepbuf_mix_interleaved(left, &audio.buffers[AUDIO_BUF_PCM_LEFT], count);
+        stepbuf_mix_interleaved(right, &audio.buffers[AUDIO_BUF_PCM_RIGHT], count);
+        stepbuf_mix_interleaved(left, &audio.buffers[AUDIO_BUF_CDDA_LEFT], count);
+        stepbuf_mix_interleaved(right, &audio.buffers[AUDIO_BUF_CDDA_RIGHT], count);
     }
     return count;
 }

@@ -14,7 +14,7 @@ constexpr int AUDIO_SAMPLE_RATE = 44100;
 enum AudioBufferIndex {
     AUDIO_BUF_LEFT,
     AUDIO_BUF_RIGHT,
-    AUDIO_BUF_PCM_LEFT,  // these four exist only on a Mega CD
+    AUDIO_BUF_PCM_LEFT,  // only a Mega CD uses these four
     AUDIO_BUF_PCM_RIGHT,
     AUDIO_BUF_CDDA_LEFT,
     AUDIO_BUF_CDDA_RIGHT,
@@ -22,9 +22,8 @@ enum AudioBufferIndex {
 };
 
 struct AudioState {
-    int sample_rate;
     double frame_rate;
-    std::array<StepBuffer*, AUDIO_BUF_COUNT> buffers;
+    std::array<StepBuffer, AUDIO_BUF_COUNT> buffers;
 };
 
 inline AudioState audio;
@@ -37,12 +36,10 @@ inline std::array<s16, 2 * 1536> host_audio_buffer;
 inline void (*audio_hook_mcd_setup)() = [] {};
 inline void (*audio_hook_mcd_render)(int samples) = [](int) {};
 
-// Returns 0: the buffers are static.
-int audio_setup(double frame_rate);
-void audio_free_buffers();
+// Has the output give one frame's worth of samples at the rate at which the host shows frames.
+void audio_setup(double frame_rate);
 void audio_init_chips();
 void audio_reset_chips();
-void audio_reset_output();
 
 // Closes the frame and fills `host_audio_buffer`. Returns the number of stereo pairs.
 int audio_produce_frame();

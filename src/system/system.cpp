@@ -113,5 +113,4 @@ void sys_reset() {
     vdp_reset_state();
 
     audio_reset_chips();
-    audio_reset_output();
 }

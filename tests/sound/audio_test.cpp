@@ -109,15 +109,15 @@ TEST(Audio, AFrameRateOfZeroResamplesFromTheMasterClock) {
 
 TEST(Audio, TheMegaCdsFourBuffersJoinTheirSides) {
     const auto setup = std::exchange(audio_hook_mcd_setup, [] {
-        for (StepBuffer* buffer : std::span{audio.buffers}.subspan(AUDIO_BUF_PCM_LEFT)) {
-            stepbuf_configure_rates(buffer, 44100, 44100);
+        for (StepBuffer& buffer : std::span{audio.buffers}.subspan(AUDIO_BUF_PCM_LEFT)) {
+            stepbuf_configure_rates(&buffer, 44100, 44100);
         }
     });
     const auto render = std::exchange(audio_hook_mcd_render, [](int samples) {
         s32 level = 10;
-        for (StepBuffer* buffer : std::span{audio.buffers}.subspan(AUDIO_BUF_PCM_LEFT)) {
-            stepbuf_add_step_linear(buffer, 0, level *= 4);
-            stepbuf_advance(buffer, samples);
+        for (StepBuffer& buffer : std::span{audio.buffers}.subspan(AUDIO_BUF_PCM_LEFT)) {
+            stepbuf_add_step_linear(&buffer, 0, level *= 4);
+            stepbuf_advance(&buffer, samples);
         }
     });
     const StereoSample mixed = SoundRig{HW_MEGA_CD}.run_frames(1)[9];

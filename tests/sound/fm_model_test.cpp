@@ -80,7 +80,7 @@ public:
 
 private:
     void restart_output() {
-        for (StepBuffer& buffer : buffers_) buffer = *audio.buffers[AUDIO_BUF_LEFT];
+        for (StepBuffer& buffer : buffers_) buffer = audio.buffers[AUDIO_BUF_LEFT];
         last_ = {};
     }
 

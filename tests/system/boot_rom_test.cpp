@@ -17,7 +17,6 @@ namespace {
 class BootRom : public testing::Test {
 protected:
     ~BootRom() override {
-        audio_free_buffers();
         sys_config = {};
         sys_bios_flags = 0;
         host_path_ms_bios_u = host_path_gg_bios = "";
