@@ -17,9 +17,10 @@ constexpr int SETTLING_TICKS = 10;
 }  // namespace
 
 std::span<u8> mega_cd_block(Bytes& state) {
-    const auto marker = std::ranges::search(state, text_bytes("SCD!"));
-    if (marker.empty()) throw std::runtime_error("this is not a Mega CD's state");
-    return {marker.end(), state.end()};
+    const Bytes marker = text_bytes("SCD!");
+    const auto found = std::search(state.begin(), state.end(), marker.begin(), marker.end());
+    if (found == state.end()) throw std::runtime_error("this is not a Mega CD's state");
+    return {found + marker.size(), state.end()};
 }
 
 u16 prg_ram16(Console& console, u32 address) {
