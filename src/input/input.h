@@ -102,6 +102,10 @@ constexpr u8 IO_MS_MEMORY_CONTROL_IO_DISABLED = 0x04;
 
 void io_setup();
 void io_reset_registers();
+
+// After a state has filled `io_regs`: the devices, just reset, see the levels of the output pins.
+void io_resume_ports();
+
 u8 io_version_register();
 u8 io_read_register(u32 index);
 void io_write_register(u32 index, u8 data);

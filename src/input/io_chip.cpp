@@ -42,6 +42,13 @@ void io_reset_registers() {
     input_reset_devices();
 }
 
+// Port B comes first, because on a 4-Way Play it chooses the pad that port A talks to.
+void io_resume_ports() {
+    if (!sys_is_68000()) return;
+    drive_port(PORT_B);
+    drive_port(PORT_A);
+}
+
 u8 io_read_register(u32 index) {
     if (index < IO_REG_DATA_A || index > IO_REG_DATA_C) return io_regs[index];
     const int port = index - IO_REG_DATA_A;

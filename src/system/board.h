@@ -40,6 +40,9 @@ void bus_map_z80_area(bool reachable);
 // The Z80's ports, on every console.
 void bus_map_z80_ports();
 
+// Each reset starts the CPUs at another point of the frame. This starts that series over.
+void sys_seed_start_phases();
+
 // The share of `work_ram` that an 8-bit console has.
 constexpr u32 MS_RAM_SIZE = 8 * KB;
 

@@ -114,12 +114,14 @@ std::size_t state_read(std::span<const u8> buffer) {
     if (!state_is_acceptable(buffer)) return 0;
 
     // What a state does not hold starts from its reset value.
+    sys_seed_start_phases();
     sys_reset();
 
     StateReader stream{buffer};
     stream.reserved(STATE_SIGNATURE.size());
     board_transfer(stream);
     board_sanitize();
+    io_resume_ports();
     vdp_load_state_block(stream, buffer[PATCH_DIGIT]);
     audio_load_context(stream);
     if (sys_is_68000()) {

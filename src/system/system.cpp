@@ -82,9 +82,11 @@ void install_hooks() {
 
 }  // namespace
 
+void sys_seed_start_phases() { random_state = RANDOM_SEED; }
+
 void sys_power_on() {
     install_hooks();
-    random_state = RANDOM_SEED;
+    sys_seed_start_phases();
     sys_pause_latch = false;
     z80_bus_state = 0;
     z80_bank_address = 0;

@@ -6,11 +6,9 @@
 #include <stdexcept>
 
 #include "host/report.h"
+#include "host/state_layout.h"
 
 namespace {
-
-constexpr std::size_t STATE_WORK_RAM = 16;
-constexpr std::size_t STATE_SOUND_RAM = STATE_WORK_RAM + 64 * KB;
 
 // Callbacks carry no context, so they go to the console that made the call.
 Console* calling = nullptr;

@@ -1,16 +1,11 @@
 #include <gmock/gmock.h>
 
+#include "host/state_layout.h"
 #include "system/guests.h"
 
 using testing::ElementsAre;
 
 namespace {
-
-constexpr std::size_t Z80_BUS_STATE = 73744, Z80_BANK = 73745, IO_REGS = 73749, VDP = 73765;
-constexpr std::size_t VDP_SIZE = 66885, VDP_REGS = 66816, VDP_FILL_PENDING = 66856;
-constexpr std::size_t CPU68K = VDP + VDP_SIZE + 3572, CPUZ80 = CPU68K + 90, TAIL = CPUZ80 + 76;
-constexpr std::size_t CPU68K_CLOCK = CPU68K + 78, CPU68K_IRQ = CPU68K + 82, Z80_CLOCK = 0x40;
-constexpr std::size_t VDP_8BIT = 8224, CPUZ80_8BIT = VDP_8BIT + VDP_SIZE + 6172;
 
 constexpr u8 UNWRITTEN = 0xA5;
 
@@ -47,15 +42,15 @@ TEST(State, HasItsLayoutOnThe68000Consoles) {
 
     const Bytes state = state_over_a_pattern(console);
     EXPECT_EQ(std::string(state.begin(), state.begin() + 16), "QUENLOW-ZR 1.7.5");
-    EXPECT_EQ(state[16 + (SPARE_RAM & 0xFFFF)], 0x34);
-    EXPECT_EQ(state[65552 + 5], 0x56);
-    EXPECT_EQ(state[Z80_BUS_STATE], 3);
-    EXPECT_EQ(state[Z80_BANK + 2], 0x80);
-    EXPECT_EQ(state[IO_REGS + 4], 0x40);
-    EXPECT_EQ(state[VDP + VDP_REGS + 12], 0x81);
-    EXPECT_EQ(state[CPU68K + 3 * 4], 0x42);
-    EXPECT_EQ(state[CPUZ80 + 8], 0x40);
-    EXPECT_EQ(written_size(state), TAIL + 68);
+    EXPECT_EQ(state[STATE_WORK_RAM + (SPARE_RAM & 0xFFFF)], 0x34);
+    EXPECT_EQ(state[STATE_SOUND_RAM + 5], 0x56);
+    EXPECT_EQ(state[STATE_Z80_BUS], 3);
+    EXPECT_EQ(state[STATE_Z80_BANK + 2], 0x80);
+    EXPECT_EQ(state[STATE_IO_REGS + 4], 0x40);
+    EXPECT_EQ(state[STATE_VDP + STATE_VDP_REGS + 12], 0x81);
+    EXPECT_EQ(state[STATE_68000 + 3 * 4], 0x42);
+    EXPECT_EQ(state[STATE_Z80 + 8], 0x40);
+    EXPECT_EQ(written_size(state), STATE_TAIL + 68);
 }
 
 TEST(State, HasItsLayoutOnTheZ80Consoles) {
@@ -67,14 +62,15 @@ TEST(State, HasItsLayoutOnTheZ80Consoles) {
     console.run_to_end();
 
     const Bytes state = state_over_a_pattern(console);
-    EXPECT_EQ(state[16 + 0x1123], 0x56);
-    EXPECT_EQ(state[VDP_8BIT + VDP_REGS + 7], 9);
-    EXPECT_EQ(load_word(&state[CPUZ80_8BIT + 0x14]), REPORT_FINISHED);
-    EXPECT_EQ(state[CPUZ80_8BIT + 76 + 3], 3);
-    EXPECT_EQ(written_size(state), CPUZ80_8BIT + 76 + 4);
+    EXPECT_EQ(state[STATE_WORK_RAM + 0x1123], 0x56);
+    EXPECT_EQ(state[STATE_8BIT_VDP + STATE_VDP_REGS + 7], 9);
+    EXPECT_EQ(load_word(&state[STATE_8BIT_Z80 + 0x14]), REPORT_FINISHED);
+    EXPECT_EQ(state[STATE_8BIT_TAIL + 3], 3);
+    EXPECT_EQ(written_size(state), STATE_8BIT_TAIL + 4);
 }
 
 TEST(State, ResumesInTheCurrentAndInTheOlderLayout) {
+    constexpr std::size_t FILL_PENDING = STATE_VDP + 66856;
     for (const char* type : {"GM", "BR"}) {
         Console console{counting_game({.type = type})};
         console.run_frames(5);
@@ -83,8 +79,7 @@ TEST(State, ResumesInTheCurrentAndInTheOlderLayout) {
 
         Bytes older = state;
         older[15] = '4';
-        older.erase(older.begin() + VDP + VDP_FILL_PENDING + 2,
-                    older.begin() + VDP + VDP_FILL_PENDING + 16);
+        older.erase(older.begin() + FILL_PENDING + 2, older.begin() + FILL_PENDING + 16);
         older.resize(state.size());
 
         for (const Bytes& layout : {state, older}) {
@@ -104,8 +99,9 @@ TEST(State, TestsEachVersionDigitAndARefusalChangesNothing) {
         std::string_view text;
         bool accepted;
     } cases[] = {
-        {11, "1.8.5", true},     {11, "9-9-9", true}, {11, "1.7.0", false}, {11, "2.0.0", false},
-        {11, "1.7.\xB5", false}, {0, "q", false},     {10, "_", false},     {TAIL, "SCD?", false},
+        {11, "1.8.5", true},  {11, "9-9-9", true},         {11, "1.7.0", false},
+        {11, "2.0.0", false}, {11, "1.7.\xB5", false},     {0, "q", false},
+        {10, "_", false},     {STATE_TAIL, "SCD?", false},
     };
     Console console{counting_game({.type = "BR"})};
     console.run_frames(3);
@@ -142,14 +138,26 @@ TEST(State, GivesTheZ80sAreaBackAndKeepsThisConsolesRegion) {
     EXPECT_THAT(japanese.run_to_end(), ElementsAre(0x56, 0x20));
 }
 
+TEST(State, APadStillSeesTheLevelOfItsSelectLine) {
+    constexpr u32 PAD_DATA = 0xA10003, PAD_CONTROL = 0xA10009;
+    constexpr u16 SELECT_LOW_NOTHING_PRESSED = 0x33;
+    Program68k program;
+    program.write8(PAD_CONTROL, 0x40).write8(PAD_DATA, 0).wait_frames(4).read8(PAD_DATA);
+    Console console{program.game()};
+    console.run_frames(2);
+    ASSERT_TRUE(console.load_state(console.save_state()));
+    EXPECT_THAT(console.run_to_end(), ElementsAre(SELECT_LOW_NOTHING_PRESSED));
+}
+
 TEST(State, WildBoardFieldsAndClocksDoNotStopTheGame) {
     Console console{counting_game()};
     console.run_frames(3);
     Bytes state = console.save_state();
-    for (const std::size_t field : {Z80_BANK, CPU68K_CLOCK, CPU68K_IRQ, CPUZ80 + Z80_CLOCK}) {
+    for (const std::size_t field :
+         {STATE_Z80_BANK, STATE_68000_CLOCK, STATE_68000_IRQ, STATE_Z80 + STATE_Z80_CLOCK}) {
         std::fill_n(&state[field], 4, 0xFF);
     }
-    state[Z80_BUS_STATE] = 0xFD;
+    state[STATE_Z80_BUS] = 0xFD;
     const auto counts = [&] {
         return std::pair{console.report().size(), console.sound_cpu_report().size()};
     };
@@ -159,12 +167,12 @@ TEST(State, WildBoardFieldsAndClocksDoNotStopTheGame) {
     console.run_frames(5);
     EXPECT_GT(counts().first, before.first);
     EXPECT_GT(counts().second, before.second);
-    EXPECT_EQ(load_word(&console.save_state()[Z80_BANK + 2]), 0x00FF);
+    EXPECT_EQ(load_word(&console.save_state()[STATE_Z80_BANK + 2]), 0x00FF);
 
     // The clock of a locked-up Z80 is no damage.
-    state[Z80_BUS_STATE] = 0;
+    state[STATE_Z80_BUS] = 0;
     ASSERT_TRUE(console.load_state(state));
-    EXPECT_EQ(console.save_state()[CPUZ80 + Z80_CLOCK + 3], 0xFF);
+    EXPECT_EQ(console.save_state()[STATE_Z80 + STATE_Z80_CLOCK + 3], 0xFF);
 }
 
 }  // namespace
