@@ -115,7 +115,7 @@ bool block_input() {
 template <int step>
 bool block_output() {
     const u8 value = cpu_z80.read_mem(cpu_z80.hl);
-    cpu_z80.bc -= make_word(1, 0);
+    cpu_z80.bc -= make_word(1, 0);  // counts B down, with no byte store to stall the reads of BC
     cpu_z80.wz = cpu_z80.bc + step;
     cpu_z80.write_port(cpu_z80.bc, value);
     cpu_z80.hl += step;

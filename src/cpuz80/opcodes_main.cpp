@@ -19,8 +19,9 @@ template <u8 destination, u8 source, Pair hl>
 void load() {
     locate_operand<destination, hl>();
     locate_operand<source, hl>();
-    const u8 value = read_operand < source, destination == MEMORY ? HL : hl > ();
-    write_operand<destination, source == MEMORY ? HL : hl>(value);
+    constexpr Pair source_hl = destination == MEMORY ? HL : hl;
+    constexpr Pair destination_hl = source == MEMORY ? HL : hl;
+    write_operand<destination, destination_hl>(read_operand<source, source_hl>());
 }
 
 template <u8 destination, Pair hl>

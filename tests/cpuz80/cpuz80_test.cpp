@@ -1,5 +1,4 @@
-// What single-instruction vectors cannot show: interrupts, slices, hooks that act on the CPU,
-// states.
+// What the vectors do not show: interrupts, slices, rare operands, meddling hooks and states.
 #include <gmock/gmock.h>
 
 #include "common/state_stream.h"
@@ -117,6 +116,68 @@ TEST_F(Z80, TakesAnInterruptBetweenTheBytesOfABlock) {
     EXPECT_EQ(top_of_stack(), 0x100);
     EXPECT_EQ(cpu_z80.bc, 7);
     EXPECT_EQ(cpu_z80.r, 6);
+}
+
+// Random registers all but never make a block instruction stop.
+TEST_F(Z80, EndsABlockWhenItsCountRunsOutOrItsByteIsFound) {
+    const struct {
+        u8 opcode;
+        u16 bc;
+        u32 passes, t_states;
+        u16 bc_after, wz;
+        u8 flags;
+    } cases[] = {
+        {0xB0, 0x0001, 1, 16, 0x0000, 0xAAAA, 0x40},               // LDIR
+        {0xB8, 0x0101, 257, 256 * 21 + 16, 0x0000, 0x0101, 0x60},  // LDDR
+        {0xB1, 0x0002, 2, 21 + 16, 0x0000, 0x0102, 0x22},          // CPIR
+        {0xB1, 0x0003, 3, 2 * 21 + 16, 0x0000, 0x0102, 0x42},      // found in the last byte
+        {0xB1, 0x0000, 3, 2 * 21 + 16, 0xFFFD, 0x0102, 0x46},      // 0 counts as 65536
+        {0xB9, 0x0001, 1, 16, 0x0000, 0xAAA9, 0x02},               // CPDR
+        {0xB2, 0x01FF, 1, 20, 0x00FF, 0x0200, 0x40},               // INIR
+        {0xBA, 0x0000, 256, 255 * 25 + 20, 0x0000, 0x00FF, 0x55},  // INDR
+        {0xB3, 0x0310, 3, 2 * 21 + 16, 0x0010, 0x0011, 0x44},      // OTIR
+        {0xBB, 0x0100, 1, 16, 0x0000, 0xFFFF, 0x51},               // OTDR
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << +c.opcode << " with BC " << c.bc);
+        start({ED, c.opcode});
+        put(0x4000, {0x02, 0x00, 0x42});
+        cpu_z80.af = 0x4240;
+        cpu_z80.bc = c.bc;
+        cpu_z80.hl = 0x4000;
+        cpu_z80.de = 0x6000;
+        cpu_z80.wz = 0xAAAA;
+        port_input = 0x01;
+        for (u32 pass = 0; pass < c.passes; ++pass) step();
+        EXPECT_EQ(cpu_z80.pc, 0x102);
+        EXPECT_EQ(cpu_z80.cycles, c.t_states * T);
+        EXPECT_EQ(cpu_z80.bc, c.bc_after);
+        EXPECT_EQ(cpu_z80.wz, c.wz);
+        EXPECT_EQ(low_byte(cpu_z80.af), c.flags);
+    }
+}
+
+TEST_F(Z80, WrapsAddressesAtTheTopOfMemory) {
+    const struct {
+        std::array<u8, 3> code;
+        u16 pc, wz;
+    } cases[] = {
+        {{0xCD, 0x34, 0x12}, 0x1234, 0x1234},  // CALL, with its operand at 0
+        {{0xD3, 0xFF}, 0x0001, 0xFF00},        // OUT (n),A carries nothing into the high byte
+        {{0xDB, 0xFF}, 0x0001, 0x0000},        // IN A,(n) does
+        {{0x2A, 0xFF, 0xFF}, 0x0002, 0x0000},  // LD HL,(nn)
+        {{ED, 0xB0}, 0xFFFF, 0x0000},          // LDIR
+        {{HALT}, 0xFFFF, 0xAAAA},
+    };
+    for (const auto& [code, pc, wz] : cases) {
+        start({});
+        put(0xFFFF, {code[0], code[1], code[2]});
+        cpu_z80.pc = 0xFFFF;
+        cpu_z80.af = 0xFF00;
+        cpu_z80.wz = 0xAAAA;
+        step();
+        EXPECT_EQ(std::pair(cpu_z80.pc, cpu_z80.wz), std::pair(pc, wz)) << +code[0];
+    }
 }
 
 TEST_F(Z80, HaltRefreshesEveryFourTStatesToTheEndOfTheSlice) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <string>
 
@@ -32,17 +33,49 @@ struct Case {
     Fields before{}, after{};
     std::vector<Access> memory_before, memory_after, ports;
 
-    u8 code(u16 offset) const {
-        const auto byte =
-            std::ranges::find(memory_before, u16(before[PC] + offset), &Access::address);
+    u8 byte_at(u16 address) const {
+        const auto byte = std::ranges::find(memory_before, address, &Access::address);
         return byte == memory_before.end() ? 0 : byte->data;
     }
 
+    u8 a() const { return high_byte(before[AF]); }
+    u8 code(u16 offset) const { return byte_at(before[PC] + offset); }
     bool indexed() const { return code(0) == 0xDD || code(0) == 0xFD; }
     u8 opcode() const { return code(indexed()); }
     bool is_ed(u8 mask, u8 bits) const { return code(0) == 0xED && (code(1) & mask) == bits; }
-    bool repeats() const { return after[PC] == before[PC]; }
 };
+
+constexpr u32 ALL = 0xFFFF, FLAGS_XY = 0x28, FLAG_H = 0x10, FLAG_PV = 0x04;
+
+bool is_scf_or_ccf(const Case& c) { return (c.opcode() & 0xF7) == 0x37; }
+
+// A block instruction is ED 101rd0kk: whether it repeats, its direction and its kind.
+enum BlockKind { LOAD, COMPARE, INPUT, OUTPUT };
+
+BlockKind block_kind(const Case& c) { return BlockKind(c.code(1) & 3); }
+int block_step(const Case& c) { return c.code(1) & 0x08 ? -1 : 1; }
+
+// The last pass goes on to the next instruction, and has to agree with the vectors.
+bool block_repeats(const Case& c) { return c.is_ed(0xF4, 0xB0) && c.after[PC] == c.before[PC]; }
+bool block_io_repeats(const Case& c) { return block_repeats(c) && block_kind(c) >= INPUT; }
+
+u32 wz_beside_port(const Case& c) { return c.ports.at(0).address + block_step(c); }
+
+// These two give flags as the form that does not repeat leaves them.
+u32 single_block_xy(const Case& c) {
+    if (block_kind(c) >= INPUT) return high_byte(c.after[BC]);
+    const u8 byte = c.byte_at(c.before[HL]);
+    const bool half_borrow = c.a() % 16 < byte % 16;
+    const u8 sum = block_kind(c) == LOAD ? c.a() + byte : c.a() - byte - half_borrow;
+    return (sum & 0x08) | (sum & 0x02) << 4;
+}
+
+u32 single_block_io_h_pv(const Case& c) {
+    const u8 addend = block_kind(c) == INPUT ? c.before[BC] + block_step(c) : c.after[HL];
+    const u32 sum = c.ports.at(0).data + addend;
+    const bool even = std::popcount(sum % 8 ^ high_byte(c.after[BC])) % 2 == 0;
+    return (sum > 0xFF ? FLAG_H : 0) | (even ? FLAG_PV : 0);
+}
 
 bool names_index_half(const Case& c) {
     const u32 x = c.opcode() >> 6, y = c.opcode() >> 3 & 7, z = c.opcode() & 7;
@@ -53,8 +86,7 @@ bool names_index_half(const Case& c) {
 }
 
 // Where the core differs from the vectors on purpose: when, in which bits of which field, and what
-// it has there instead. The flags of a repeating block instruction have no rule here, since they
-// are those of its single form, which is checked exactly.
+// it has there instead.
 struct Departure {
     const char* reason;
     bool (*applies)(const Case&);
@@ -63,27 +95,21 @@ struct Departure {
     u32 (*instead)(const Case&);
 };
 
-constexpr u32 ALL = 0xFFFF, FLAGS_XY = 0x28, FLAGS_H_PV = 0x14;
-
 const Departure DEPARTURES[] = {
     {"SCF and CCF keep X and Y even if the previous instruction wrote them",
-     [](const Case& c) { return (c.opcode() & 0xF7) == 0x37 && (c.before[Q] & FLAGS_XY); }, AF,
-     FLAGS_XY, [](const Case& c) { return c.before[AF] | c.before[AF] >> 8; }},
+     [](const Case& c) { return is_scf_or_ccf(c) && (c.before[Q] & ~c.a() & FLAGS_XY); }, AF,
+     FLAGS_XY, [](const Case& c) { return c.before[AF] | c.a(); }},
     {"PC rests on HALT, not after it", [](const Case& c) { return c.opcode() == 0x76; }, PC, ALL,
      [](const Case& c) { return c.after[PC] - 1; }},
     {"IN r,(C) and OUT (C),r set the address latch only with A",
      [](const Case& c) { return c.is_ed(0xC6, 0x40) && !c.is_ed(0xFE, 0x78); }, WZ, ALL,
      [](const Case& c) { return c.before[WZ]; }},
-    {"a block instruction that repeats does not take X and Y from PC",
-     [](const Case& c) { return c.is_ed(0xF4, 0xB0) && c.repeats(); }, AF, FLAGS_XY, nullptr},
-    {"block I/O that repeats does not adjust H and P/V",
-     [](const Case& c) { return c.is_ed(0xF6, 0xB2) && c.repeats(); }, AF, FLAGS_H_PV, nullptr},
+    {"a block instruction that repeats does not take X and Y from PC", block_repeats, AF, FLAGS_XY,
+     single_block_xy},
+    {"block I/O that repeats does not adjust H and P/V", block_io_repeats, AF, FLAG_H | FLAG_PV,
+     single_block_io_h_pv},
     {"block I/O that repeats leaves the address latch beside the port, not beside PC",
-     [](const Case& c) { return c.is_ed(0xF6, 0xB2) && c.repeats(); }, WZ, ALL,
-     [](const Case& c) {
-         const u32 port = c.is_ed(0x01, 0x01) ? c.after[BC] : c.before[BC];
-         return c.is_ed(0x08, 0x08) ? port - 1 : port + 1;
-     }},
+     block_io_repeats, WZ, ALL, wz_beside_port},
     {"INI, IND, INIR and INDR take four T-states more",
      [](const Case& c) { return c.is_ed(0xE7, 0xA2); }, T_STATES, ALL,
      [](const Case& c) { return c.after[T_STATES] + 4; }},
@@ -189,8 +215,7 @@ struct Tally {
         for (std::size_t row = 0; row < std::size(DEPARTURES); ++row) {
             const auto& [reason, applies, field, bits, instead] = DEPARTURES[row];
             if (!applies(c)) continue;
-            const u32 value = instead ? instead(c) : found[field];
-            expected[field] = (expected[field] & ~bits) | (value & bits);
+            expected[field] = (expected[field] & ~bits) | (instead(c) & bits);
             by_departure[row] += ((found[field] ^ c.after[field]) & bits) != 0;
         }
 
