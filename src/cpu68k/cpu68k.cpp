@@ -35,7 +35,7 @@ template <class Cpu>
 template <class Cpu>
 void run_slice(u32 target) {
     Cpu68kState& cpu = Cpu::state;
-    Exceptions<Cpu>::sample_interrupts();
+    sample_interrupts<Cpu>();
     if (cpu.halt_bits) {
         cpu.cycle_count = target;
         return;
@@ -96,11 +96,11 @@ void cpu68k_init() {
 }
 
 void cpu68k_reset() {
-    Exceptions<MainCpu>::reset();
+    take_reset<MainCpu>();
     cpu68k_irq_delay_busy = false;
 }
 
-void cpu68k_sub_reset() { Exceptions<SubCpu>::reset(); }
+void cpu68k_sub_reset() { take_reset<SubCpu>(); }
 
 void cpu68k_run_until(u32 target) { run_until<MainCpu>(target); }
 
@@ -115,5 +115,5 @@ void cpu68k_set_irq_delayed(u32 level) {
         if (!is_long_move(cpu_main.opcode) && !execute_extra_instruction()) return;
         cpu68k_set_irq(level);
     }
-    Exceptions<MainCpu>::sample_interrupts();
+    sample_interrupts<MainCpu>();
 }

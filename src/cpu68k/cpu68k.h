@@ -40,8 +40,9 @@ constexpr u32 CPU68K_HALT_STOP = 1 << 0;
 constexpr u32 CPU68K_HALT_BUS = 1 << 1;
 
 // Interrupt levels are kept where SR keeps its mask.
-constexpr u32 CPU68K_IRQ_BITS = 0x700;
-constexpr u32 cpu68k_irq_bits(u32 level) { return level << 8; }
+constexpr u32 CPU68K_IRQ_SHIFT = 8;
+constexpr u32 CPU68K_IRQ_BITS = 7 << CPU68K_IRQ_SHIFT;
+constexpr u32 cpu68k_irq_bits(u32 level) { return level << CPU68K_IRQ_SHIFT; }
 
 enum Cpu68kRegister : u8 {
     CPU68K_D0 = 0,

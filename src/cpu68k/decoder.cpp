@@ -1,3 +1,4 @@
+// From a bit pattern to the opcodes that match it.
 #include "cpu68k/decoder.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// Exception processing, for both CPUs.
 #include "cpu68k/exceptions.h"
 
 #include <utility>
@@ -73,35 +74,35 @@ void refuse_instruction(Vector vector) {
 }  // namespace
 
 template <class Cpu>
-void Exceptions<Cpu>::take_exception(u32 vector) {
+void cpu68k_take_exception(u32 vector) {
     cpu68k_push_frame<Cpu>(Cpu::state.pc, enter_exception(Cpu::state));
     jump_through<Cpu>(vector);
 }
 
 template <class Cpu>
-void Exceptions<Cpu>::raise_illegal() {
+void cpu68k_raise_illegal() {
     Cpu::state.fault_in_bit = FAULT_NOT_INSTRUCTION;
     refuse_instruction<Cpu>(VECTOR_ILLEGAL);
 }
 
 template <class Cpu>
-void Exceptions<Cpu>::raise_privilege_violation() {
+void cpu68k_raise_privilege_violation() {
     Cpu::state.fault_in_bit = FAULT_NOT_INSTRUCTION;
     refuse_instruction<Cpu>(VECTOR_PRIVILEGE_VIOLATION);
 }
 
 template <class Cpu>
-void Exceptions<Cpu>::raise_line_a() {
+void cpu68k_raise_line_a() {
     refuse_instruction<Cpu>(VECTOR_LINE_A);
 }
 
 template <class Cpu>
-void Exceptions<Cpu>::raise_line_f() {
+void cpu68k_raise_line_f() {
     refuse_instruction<Cpu>(VECTOR_LINE_F);
 }
 
 template <class Cpu>
-void Exceptions<Cpu>::take_interrupt(u32 level) {
+void cpu68k_take_interrupt(u32 level) {
     Cpu68kState& cpu = Cpu::state;
     cpu.halt_bits &= CPU68K_HALT_BUS;
     cpu.fault_in_bit = FAULT_NOT_INSTRUCTION;
@@ -119,7 +120,7 @@ void Exceptions<Cpu>::take_interrupt(u32 level) {
 }
 
 template <class Cpu>
-void Exceptions<Cpu>::reset() {
+void take_reset() {
     Cpu68kState& cpu = Cpu::state;
     enter_exception(cpu);
     cpu.halt_bits = 0;
@@ -132,17 +133,31 @@ void Exceptions<Cpu>::reset() {
 }
 
 template <class Cpu>
-void Exceptions<Cpu>::set_sr(u32 value) {
+void load_sr(u32 value) {
     Cpu68kState& cpu = Cpu::state;
     unpack_ccr(cpu, value);
     cpu.trace_bit = value & SR_TRACE;
     cpu.irq_mask = value & CPU68K_IRQ_BITS;
     switch_mode(cpu, value & SR_SUPERVISOR ? SUPERVISOR_MODE : USER_MODE);
-    sample_interrupts();
+    sample_interrupts<Cpu>();
 }
 
-template struct Exceptions<MainCpu>;
-template struct Exceptions<SubCpu>;
+template void cpu68k_take_exception<MainCpu>(u32);
+template void cpu68k_take_exception<SubCpu>(u32);
+template void cpu68k_raise_illegal<MainCpu>();
+template void cpu68k_raise_illegal<SubCpu>();
+template void cpu68k_raise_privilege_violation<MainCpu>();
+template void cpu68k_raise_privilege_violation<SubCpu>();
+template void cpu68k_raise_line_a<MainCpu>();
+template void cpu68k_raise_line_a<SubCpu>();
+template void cpu68k_raise_line_f<MainCpu>();
+template void cpu68k_raise_line_f<SubCpu>();
+template void cpu68k_take_interrupt<MainCpu>(u32);
+template void cpu68k_take_interrupt<SubCpu>(u32);
+template void take_reset<MainCpu>();
+template void take_reset<SubCpu>();
+template void load_sr<MainCpu>(u32);
+template void load_sr<SubCpu>(u32);
 
 void cpu68k_raise_address_error(u32 address, Access access) {
     Cpu68kState& cpu = cpu_main;

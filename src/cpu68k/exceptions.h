@@ -27,33 +27,39 @@ enum Access : u8 { ACCESS_WRITE = 0x00, ACCESS_READ = 0x10 };
 // Set while the one instruction runs that comes before a delayed interrupt.
 inline bool cpu68k_irq_delay_busy = false;
 
-// Out of line, so that no handler carries a copy.
+// All of these stay out of line, so that no handler carries a copy.
+
+// Ends an instruction that has run: the frame holds the address of the next one.
 template <class Cpu>
-struct Exceptions {
-    // Ends an instruction that has run: the frame holds the address of the next one.
-    [[gnu::noinline]] static void take_exception(u32 vector);
+[[gnu::noinline]] void cpu68k_take_exception(u32 vector);
 
-    // These stand in place of an instruction, and of its cost: the frame holds its own address.
-    [[gnu::noinline]] static void raise_illegal();
-    [[gnu::noinline]] static void raise_privilege_violation();
-    [[gnu::noinline]] static void raise_line_a();
-    [[gnu::noinline]] static void raise_line_f();
+// These stand in place of an instruction, and of its cost: the frame holds its own address.
+template <class Cpu>
+[[gnu::noinline]] void cpu68k_raise_illegal();
+template <class Cpu>
+[[gnu::noinline]] void cpu68k_raise_privilege_violation();
+template <class Cpu>
+[[gnu::noinline]] void cpu68k_raise_line_a();
+template <class Cpu>
+[[gnu::noinline]] void cpu68k_raise_line_f();
 
-    [[gnu::noinline]] static void take_interrupt(u32 level);
-    static void reset();
+template <class Cpu>
+[[gnu::noinline]] void cpu68k_take_interrupt(u32 level);
 
-    // Loads SR, which may switch stacks and let an interrupt in.
-    [[gnu::noinline]] static void set_sr(u32 value);
+template <class Cpu>
+void take_reset();
 
-    static void sample_interrupts() {
-        if (Cpu::state.irq_level > Cpu::state.irq_mask) take_interrupt(Cpu::state.irq_level >> 8);
-    }
-};
-
-extern template struct Exceptions<MainCpu>;
-extern template struct Exceptions<SubCpu>;
+// Loading SR may switch stacks and let an interrupt in.
+template <class Cpu>
+[[gnu::noinline]] void load_sr(u32 value);
 
 [[gnu::cold, gnu::noinline]] void cpu68k_raise_address_error(u32 address, Access access);
+
+template <class Cpu>
+void sample_interrupts() {
+    const Cpu68kState& cpu = Cpu::state;
+    if (cpu.irq_level > cpu.irq_mask) cpu68k_take_interrupt<Cpu>(cpu.irq_level >> CPU68K_IRQ_SHIFT);
+}
 
 // Tests the address of a word or long on the data path. If it faults, the exception has been taken
 // and the handler must return at once.

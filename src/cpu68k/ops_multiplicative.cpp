@@ -27,7 +27,8 @@ void multiply_signed(u32& reg, u32 source) {
 constexpr int DIVU_OVERFLOW_CLOCKS = 10;
 
 // Follows the microcode's shift-and-subtract loop, whose three paths differ in length.
-int divu_clocks(u32 dividend, u32 divisor) {
+template <class Cpu>
+void cpu68k_add_divu_cycles(u32 dividend, u32 divisor) {
     const u64 subtrahend = divisor << 16;
     u64 remainder = dividend;
     int clocks = 76;
@@ -38,7 +39,7 @@ int divu_clocks(u32 dividend, u32 divisor) {
         remainder = std::min(remainder, remainder - subtrahend);
         clocks += 4 - 2 * fits - 2 * carried;
     }
-    return clocks;
+    add_clocks<Cpu>(clocks);
 }
 
 constexpr u32 magnitude(s32 value) { return value < 0 ? 0u - value : value; }
@@ -48,17 +49,19 @@ constexpr bool overflows_early(s32 dividend, s32 divisor) {
     return magnitude(dividend) >> 16 >= magnitude(divisor);
 }
 
-int divs_clocks(s32 dividend, s32 divisor) {
-    if (overflows_early(dividend, divisor)) return dividend < 0 ? 18 : 16;
+// A negative operand costs time, and so does each 0 among the upper 15 bits of the quotient.
+template <class Cpu>
+void cpu68k_add_divs_cycles(s32 dividend, s32 divisor) {
+    if (overflows_early(dividend, divisor)) return add_clocks<Cpu>(dividend < 0 ? 18 : 16);
     const int sign_clocks = dividend < 0 ? (divisor < 0 ? 124 : 126) : (divisor < 0 ? 122 : 120);
     const u32 quotient = magnitude(dividend) / magnitude(divisor);
-    return sign_clocks + 2 * (15 - std::popcount(quotient >> 1));
+    add_clocks<Cpu>(sign_clocks + 2 * (15 - std::popcount(quotient >> 1)));
 }
 
 template <class Cpu>
 void divide_by_zero() {
     Cpu::state.ccr_c = 0;
-    Exceptions<Cpu>::take_exception(VECTOR_ZERO_DIVIDE);
+    cpu68k_take_exception<Cpu>(VECTOR_ZERO_DIVIDE);
 }
 
 template <class Cpu>
@@ -81,7 +84,7 @@ template <class Cpu>
         add_clocks<Cpu>(DIVU_OVERFLOW_CLOCKS);
         return flag_overflow<Cpu>();
     }
-    add_clocks<Cpu>(divu_clocks(dividend, divisor));
+    cpu68k_add_divu_cycles<Cpu>(dividend, divisor);
     reg = division_result<Cpu>(dividend / divisor, dividend % divisor);
 }
 
@@ -90,7 +93,7 @@ template <class Cpu>
     if (source == 0) return divide_by_zero<Cpu>();
     const s32 dividend = sign_extend<LONG>(reg);
     const s32 divisor = sign_extend<WORD>(source);
-    add_clocks<Cpu>(divs_clocks(dividend, divisor));
+    cpu68k_add_divs_cycles<Cpu>(dividend, divisor);
     // This also keeps the most negative dividend away from the host's divider.
     if (overflows_early(dividend, divisor)) return flag_overflow<Cpu>();
 

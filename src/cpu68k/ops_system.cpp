@@ -11,23 +11,23 @@ namespace {
 template <class Cpu>
 [[nodiscard]] bool violates_privilege() {
     if (Cpu::state.supervisor) return false;
-    Exceptions<Cpu>::raise_privilege_violation();
+    cpu68k_raise_privilege_violation<Cpu>();
     return true;
 }
 
 template <class Cpu>
 void cpu68k_op_illegal(u32) {
-    Exceptions<Cpu>::raise_illegal();
+    cpu68k_raise_illegal<Cpu>();
 }
 
 template <class Cpu>
 void cpu68k_op_line_a(u32) {
-    Exceptions<Cpu>::raise_line_a();
+    cpu68k_raise_line_a<Cpu>();
 }
 
 template <class Cpu>
 void cpu68k_op_line_f(u32) {
-    Exceptions<Cpu>::raise_line_f();
+    cpu68k_raise_line_f<Cpu>();
 }
 
 // ANDI, ORI and EORI.
@@ -39,7 +39,7 @@ void cpu68k_op_logic_to_ccr(u32) {
 template <class Cpu, class Logic>
 void cpu68k_op_logic_to_sr(u32) {
     if (violates_privilege<Cpu>()) return;
-    Exceptions<Cpu>::set_sr(Logic{}(compose_sr(Cpu::state), fetch<Cpu>()));
+    load_sr<Cpu>(Logic{}(compose_sr(Cpu::state), fetch<Cpu>()));
 }
 
 template <class Cpu, Mode mode>
@@ -54,7 +54,7 @@ void cpu68k_op_move_to_sr(u32 opcode) {
     if (violates_privilege<Cpu>()) return;
     const Operand<Cpu, WORD, mode> source{field_y(opcode)};
     if (source.faults()) return;
-    Exceptions<Cpu>::set_sr(source.read());
+    load_sr<Cpu>(source.read());
 }
 
 template <class Cpu, Mode mode>
@@ -90,7 +90,7 @@ template <class Cpu>
 void cpu68k_op_stop(u32) {
     if (violates_privilege<Cpu>()) return;
     Cpu::state.halt_bits |= CPU68K_HALT_STOP;
-    Exceptions<Cpu>::set_sr(fetch<Cpu>());
+    load_sr<Cpu>(fetch<Cpu>());
     end_run<Cpu>();
 }
 
@@ -99,19 +99,19 @@ void cpu68k_op_rte(u32) {
     if (violates_privilege<Cpu>()) return;
     const u32 sr = pop<Cpu, WORD>();
     Cpu::state.pc = pop<Cpu, LONG>();
-    Exceptions<Cpu>::set_sr(sr);
+    load_sr<Cpu>(sr);
     Cpu::state.fault_in_bit = 0;
     Cpu::state.group0_busy = false;
 }
 
 template <class Cpu>
 void cpu68k_op_trap(u32 opcode) {
-    Exceptions<Cpu>::take_exception(VECTOR_TRAPS + opcode % 16);
+    cpu68k_take_exception<Cpu>(VECTOR_TRAPS + opcode % 16);
 }
 
 template <class Cpu>
 void cpu68k_op_trapv(u32) {
-    if (holds<Cpu, VS>()) Exceptions<Cpu>::take_exception(VECTOR_TRAPV);
+    if (holds<Cpu, VS>()) cpu68k_take_exception<Cpu>(VECTOR_TRAPV);
 }
 
 template <class Cpu, Mode mode>
@@ -127,7 +127,7 @@ void cpu68k_op_chk(u32 opcode) {
     cpu.ccr_c = 0;
     if (value >= 0 && value <= bound) return;
     cpu.ccr_n = value < 0 ? SIGN_FLAG : 0;
-    Exceptions<Cpu>::take_exception(VECTOR_CHK);
+    cpu68k_take_exception<Cpu>(VECTOR_CHK);
 }
 
 template <class Cpu>

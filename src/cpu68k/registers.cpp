@@ -47,9 +47,9 @@ void cpu68k_sanitize() { cpu_main.irq_level &= CPU68K_IRQ_BITS; }
 
 }  // namespace
 
-void cpu68k_set_sr(u32 value) { Exceptions<MainCpu>::set_sr(value); }
+void cpu68k_set_sr(u32 value) { load_sr<MainCpu>(value); }
 
-void cpu68k_sub_set_sr(u32 value) { Exceptions<SubCpu>::set_sr(value); }
+void cpu68k_sub_set_sr(u32 value) { load_sr<SubCpu>(value); }
 
 u32 cpu68k_get_reg(Cpu68kRegister index) { return get_register(cpu_main, index); }
 
