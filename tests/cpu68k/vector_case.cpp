@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
-namespace {
+#include "host/vector_file.h"
 
-std::string_view next_field(std::string_view& line) {
-    const std::string_view field = line.substr(0, line.find('|'));
-    line.remove_prefix(std::min(line.size(), field.size() + 1));
-    return field;
-}
+namespace {
 
 // The field's hexadecimal numbers, each followed by one separator.
 std::vector<u32> numbers_of(std::string_view field) {
@@ -24,8 +20,8 @@ std::vector<u32> numbers_of(std::string_view field) {
 }
 
 bool parse_snapshot(std::string_view& line, Snapshot& snapshot) {
-    const std::vector<u32> regs = numbers_of(next_field(line));
-    const std::vector<u32> memory = numbers_of(next_field(line));
+    const std::vector<u32> regs = numbers_of(take_until(line, '|'));
+    const std::vector<u32> memory = numbers_of(take_until(line, '|'));
     if (regs.size() != snapshot.regs.size() + 4 || memory.size() % 2 != 0) return false;
 
     std::copy_n(regs.begin(), snapshot.regs.size(), snapshot.regs.begin());
@@ -62,8 +58,8 @@ u32 VectorCase::operand_address(u32 bytes) const {
 
 std::optional<VectorCase> parse_vector_case(std::string_view line) {
     VectorCase result;
-    result.name = next_field(line);
-    const std::vector<u32> clocks = numbers_of(next_field(line));
+    result.name = take_until(line, '|');
+    const std::vector<u32> clocks = numbers_of(take_until(line, '|'));
     if (clocks.size() != 1) return std::nullopt;
     result.clocks = clocks.front();
     if (!parse_snapshot(line, result.before) || !parse_snapshot(line, result.after)) {

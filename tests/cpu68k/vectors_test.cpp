@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "cpu68k/rig.h"
 #include "cpu68k/vector_case.h"
 #include "host/vector_file.h"
+#include "host/vector_tally.h"
 
 namespace {
 
@@ -176,29 +176,15 @@ void load(const Instance& instance, Memory68k& memory, Case c) {
     cpu.halt_bits = 0;
 }
 
-class Tally {
+VectorTally tally{DEPARTURES};
+
+class Checker {
 public:
     void check(Case c) {
         used_ = {};
         wrong_.clear();
         for (const Instance* instance : {&MAIN_CPU, &SUB_CPU}) run(*instance, c);
-
-        for (std::size_t row = 0; row < ROWS; ++row) by_departure_[row] += used_[row];
-        if (wrong_.empty()) {
-            ++(std::ranges::count(used_, true) ? explained_ : exact_);
-        } else if (++unexplained_ <= 20) {
-            ADD_FAILURE() << c.name << ':' << wrong_;
-        }
-    }
-
-    long cases() const { return exact_ + explained_ + unexplained_; }
-
-    void print() const {
-        for (std::size_t row = 0; row < ROWS; ++row) {
-            std::printf("%7ld %s\n", by_departure_[row], DEPARTURES[row].reason);
-        }
-        std::printf("%ld cases: %ld exact, %ld explained, %ld unexplained\n", cases(), exact_,
-                    explained_, unexplained_);
+        tally.count(c.name, used_, wrong_);
     }
 
 private:
@@ -247,8 +233,6 @@ private:
     }
 
     Memory68k memory_;
-    long exact_ = 0, explained_ = 0, unexplained_ = 0;
-    std::array<long, ROWS> by_departure_{};
 
     // Of the case in hand.
     std::vector<const Departure*> applies_;
@@ -256,23 +240,15 @@ private:
     std::string wrong_;
 };
 
-std::optional<Tally> tally;
-
 TEST(Cpu68kVectors, HaveNoUnexplainedDifference) {
-    tally.emplace();
-    for_each_vector("cpu68k.txt.gz", [](std::string_view line) {
+    Checker checker;
+    for_each_vector("cpu68k.txt.gz", [&](std::string_view line) {
         const std::optional<VectorCase> parsed = parse_vector_case(line);
         ASSERT_TRUE(parsed) << "not a vector: " << line;
-        tally->check(*parsed);
+        checker.check(*parsed);
     });
 }
 
 }  // namespace
 
-// The tally is the last thing printed.
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    const int status = RUN_ALL_TESTS();
-    if (tally && tally->cases() != 0) tally->print();
-    return status;
-}
+int main(int argc, char** argv) { return tally.run_tests_and_print(argc, argv); }

@@ -8,6 +8,7 @@
 
 #include "cpuz80/flat_board.h"
 #include "host/vector_file.h"
+#include "host/vector_tally.h"
 
 namespace {
 
@@ -117,12 +118,6 @@ const Departure DEPARTURES[] = {
      [](const Case& c) { return c.after[T_STATES] + 1; }},
 };
 
-std::string_view take_until(std::string_view& text, char separator) {
-    const auto taken = text.substr(0, text.find(separator));
-    text.remove_prefix(std::min(taken.size() + 1, text.size()));
-    return taken;
-}
-
 u32 hexadecimal(std::string_view text) {
     u32 value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
@@ -203,56 +198,32 @@ std::string bus_differences(const Case& c) {
     return wrong;
 }
 
-struct Tally {
-    long exact = 0, explained = 0, unexplained = 0;
-    std::array<long, std::size(DEPARTURES)> by_departure{};
+VectorTally tally{DEPARTURES};
 
-    long cases() const { return exact + explained + unexplained; }
-
-    void check(const Case& c) {
-        const Fields found = run(c);
-        Fields expected = c.after;
-        for (std::size_t row = 0; row < std::size(DEPARTURES); ++row) {
-            const auto& [reason, applies, field, bits, instead] = DEPARTURES[row];
-            if (!applies(c)) continue;
-            expected[field] = (expected[field] & ~bits) | (instead(c) & bits);
-            by_departure[row] += ((found[field] ^ c.after[field]) & bits) != 0;
-        }
-
-        testing::Message wrong;
-        wrong << bus_differences(c) << std::hex;
-        for (int field = 0; field < FIELD_COUNT; ++field) {
-            if (found[field] == expected[field]) continue;
-            wrong << ' ' << FIELD_NAMES[field] << ' ' << found[field] << " for " << expected[field];
-        }
-        if (wrong.GetString().empty()) {
-            ++(found == c.after ? exact : explained);
-        } else if (++unexplained <= 20) {
-            ADD_FAILURE() << c.name << ':' << wrong;
-        }
+void check(const Case& c) {
+    const Fields found = run(c);
+    Fields expected = c.after;
+    std::array<bool, std::size(DEPARTURES)> departed{};
+    for (std::size_t row = 0; row < departed.size(); ++row) {
+        const auto& [reason, applies, field, bits, instead] = DEPARTURES[row];
+        if (!applies(c)) continue;
+        expected[field] = (expected[field] & ~bits) | (instead(c) & bits);
+        departed[row] = (found[field] ^ c.after[field]) & bits;
     }
 
-    void print() const {
-        for (std::size_t row = 0; row < std::size(DEPARTURES); ++row) {
-            std::printf("%7ld %s\n", by_departure[row], DEPARTURES[row].reason);
-        }
-        std::printf("%ld cases: %ld exact, %ld explained, %ld unexplained\n", cases(), exact,
-                    explained, unexplained);
+    testing::Message wrong;
+    wrong << bus_differences(c) << std::hex;
+    for (int field = 0; field < FIELD_COUNT; ++field) {
+        if (found[field] == expected[field]) continue;
+        wrong << ' ' << FIELD_NAMES[field] << ' ' << found[field] << " for " << expected[field];
     }
-};
-
-Tally tally;
+    tally.count(c.name, departed, wrong.GetString());
+}
 
 TEST(Z80Vectors, HaveNoUnexplainedDifference) {
-    for_each_vector("cpuz80.txt.gz", [](std::string_view line) { tally.check(parse_case(line)); });
+    for_each_vector("cpuz80.txt.gz", [](std::string_view line) { check(parse_case(line)); });
 }
 
 }  // namespace
 
-// The tally is the last thing printed.
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    const int status = RUN_ALL_TESTS();
-    if (tally.cases() != 0) tally.print();
-    return status;
-}
+int main(int argc, char** argv) { return tally.run_tests_and_print(argc, argv); }

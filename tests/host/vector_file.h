@@ -4,11 +4,19 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string_view>
+
+// Removes the text up to the separator, and the separator with it.
+inline std::string_view take_until(std::string_view& text, char separator) {
+    const auto taken = text.substr(0, text.find(separator));
+    text.remove_prefix(std::min(taken.size() + 1, text.size()));
+    return taken;
+}
 
 // Without the folder the test is skipped, unless it runs in CI.
 inline void for_each_vector(const char* file_name, auto check_line) {
