@@ -1,3 +1,4 @@
+// The accesses that no device answers, and the mapping of banks.
 #include "bus/bus.h"
 
 #include <cassert>

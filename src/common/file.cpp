@@ -1,3 +1,4 @@
+// Reading files.
 #include "common/file.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Formats a line for the host's log.
 #include "common/log.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Opening, rebuilding and closing a game.
 #include "libretro/game.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 #include "libretro/options.h"
 #include "megacd/megacd.h"
 #include "sound/sound.h"
-#include "system/rom.h"
 #include "system/system.h"
 
 namespace {

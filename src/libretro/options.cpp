@@ -1,3 +1,4 @@
+// The core options: what the host is offered, and what each choice does.
 #include "libretro/options.h"
 
 #include <array>
@@ -13,7 +14,7 @@
 #include "libretro/game.h"
 #include "libretro/host.h"
 #include "sound/sound.h"
-#include "system/rom.h"
+#include "system/system.h"
 #include "video/video_out.h"
 
 namespace {

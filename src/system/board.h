@@ -37,6 +37,9 @@ constexpr u32 Z80_BANK_ADDRESS_BITS = 0xFF8000;
 void bus_map_z80_memory();
 void bus_map_z80_area(bool reachable);
 
+// Either FM chip has four ports.
+constexpr u32 FM_PORT_BITS = 3;
+
 // The Z80's ports, on every console.
 void bus_map_z80_ports();
 

@@ -119,8 +119,9 @@ void write_board_byte(u32 time, u32 address, u32 value) {
             break;
         case PAGE_CARTRIDGE: write_cartridge_page(address, value); break;
         case PAGE_BOOT_ROM:
-            if (sys_bios_enabled() && is_odd(address))
+            if (sys_bios_enabled() && is_odd(address)) {
                 bus_write_bootrom_switch(value & CONTROL_BIT);
+            }
             break;
         default: break;
     }

@@ -1,24 +1,13 @@
-// Loading a game and finding out what it is for.
+// The steps of loading a game.
 #pragma once
 
+#include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 
-#include "common/machine.h"
 #include "common/types.h"
-
-// Puts the cartridge or disc into the machine and chooses the hardware type, the region and any
-// controller that the game needs. A failure is logged, once.
-bool rom_load(const std::string& path);
-
-// The machine on which the settings run a game made for `wanted`.
-SystemHardware rom_choose_hardware(SystemHardware wanted);
-
-// Takes the region from the game; an empty image stands for the game that is loaded. The region
-// setting then has the last word, and the video standard and the master clock follow.
-void rom_detect_region(std::span<const u8> image);
-
-// The rest serves rom_load().
+#include "system/system.h"
 
 // Returns the file's size, or 0 after logging why it was not read.
 std::size_t host_load_file(const std::string& path, std::span<u8> destination);

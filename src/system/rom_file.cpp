@@ -44,7 +44,8 @@ std::size_t host_load_file(const std::string& path, std::span<u8> destination) {
 }
 
 std::size_t rom_convert_to_words(std::span<u8> memory, std::size_t size) {
-    if (is_odd(size)) memory[size++] = 0xFF;
+    constexpr u8 ERASED_BYTE = 0xFF;
+    if (is_odd(size)) memory[size++] = ERASED_BYTE;
     swap_byte_pairs(memory.first(size));
     return size;
 }

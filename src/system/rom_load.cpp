@@ -16,6 +16,9 @@ namespace {
 
 using DiscHeader = std::array<u8, CDIMAGE_HEADER_SIZE>;
 
+// Of a disc, only the header is in the cartridge buffer: there is no image to measure or sum.
+constexpr std::size_t DISC_ROM_SIZE = 1;
+
 // `ending` is in capitals; the path may be in either case.
 bool ends_with(std::string_view path, std::string_view ending) {
     constexpr char LOWER_CASE_BIT = 0x20;
@@ -57,7 +60,7 @@ void recognise_pico() {
 bool load_disc(const DiscHeader& header) {
     sys_hardware = HW_MEGA_CD;
     std::ranges::copy(header, cartridge.rom.begin());
-    identify(1);
+    identify(DISC_ROM_SIZE);
     if (rom_load_bios() == 0) {
         cdimage_unload();
         return false;
@@ -107,8 +110,9 @@ bool load_cartridge(const std::string& path) {
     }
 
     identify(size);
-    if (sys_hardware == HW_MEGA_DRIVE)
+    if (sys_hardware == HW_MEGA_DRIVE) {
         cartridge.rom_size = rom_convert_to_words(cartridge.rom, size);
+    }
     recognise_pico();
     if (is_mega_cd_bios()) {
         boot_game_as_bios();

@@ -15,13 +15,15 @@
 
 namespace {
 
-constexpr u32 RANDOM_MAX = 0x7FFF;
+constexpr int RANDOM_BITS = 15;
+constexpr u32 RANDOM_MAX = (1 << RANDOM_BITS) - 1;
 constexpr u32 RANDOM_SEED = 1;
 u32 random_state = RANDOM_SEED;
 
 u32 next_random() {
-    random_state = random_state * 1664525 + 1013904223;
-    return random_state >> 17;
+    constexpr u32 MULTIPLIER = 1664525, INCREMENT = 1013904223;
+    random_state = random_state * MULTIPLIER + INCREMENT;
+    return random_state >> (32 - RANDOM_BITS);
 }
 
 // The VDP runs freely, so the CPUs come out of reset anywhere in a frame.
@@ -43,9 +45,10 @@ void reset_68000_board() {
 
 void reset_z80_board() {
     // Some Japanese games rely on what the RAM chips of their consoles hold at power-on.
+    constexpr u8 POWER_ON_PATTERN = 0xF0;
     if (sys_hardware == HW_MARK_III ||
         (sys_is_master_system() && sys_region == REGION_JAPAN_NTSC)) {
-        work_ram.fill(0xF0);
+        work_ram.fill(POWER_ON_PATTERN);
     }
     mscart_reset();
     cpu_main.halt_bits |= CPU68K_HALT_BUS;

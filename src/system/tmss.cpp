@@ -29,7 +29,7 @@ void bus_reset_tmss() {
 }
 
 void bus_write_tmss(u16 value, u32 offset) {
-    offset &= 2;
+    offset = offset % tmss_register.size() & ~1u;
     tmss_register[offset] = high_byte(value);
     tmss_register[offset + 1] = low_byte(value);
     tmss_register == TMSS_KEY ? bus_map_vdp() : bus_lock_vdp();

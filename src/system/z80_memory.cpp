@@ -13,8 +13,6 @@ constexpr u32 WINDOW_START = 0x8000;
 constexpr u8 PAGE_BANK_REGISTER = 0x60;
 constexpr u8 PAGE_VDP = 0x7F;
 
-constexpr u32 FM_PORT_BITS = 3;
-
 // What a write to the Z80's RAM costs the 68000, in master clocks.
 constexpr u32 Z80_RAM_WRITE_DELAY = 8;
 
@@ -22,7 +20,8 @@ u8& z80_ram_at(u32 address) { return z80_ram[address % z80_ram.size()]; }
 
 // The register takes one address bit a write, the lowest first.
 void shift_bank_register(u32 value) {
-    z80_bank_address = (z80_bank_address >> 1 | value << 23) & Z80_BANK_ADDRESS_BITS;
+    constexpr int HIGHEST_LINE = 23;
+    z80_bank_address = (z80_bank_address >> 1 | value << HIGHEST_LINE) & Z80_BANK_ADDRESS_BITS;
 }
 
 // A locked-up Z80 never gets to the remaining bus cycles of its instruction.

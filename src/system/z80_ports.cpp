@@ -19,6 +19,11 @@ constexpr u8 PORT_IO_CONTROL = 0x3F;
 constexpr u8 PORT_FIRST_FM = 0xF0;
 constexpr u8 GG_REGISTER_COUNT = 7;
 
+// The FM unit of the Mark III and Master System answers wherever this address line is low. Read,
+// it drives only the three lowest data lines.
+constexpr u8 FM_DESELECT_LINE = 0x04;
+constexpr u8 FM_UNDRIVEN_LINES = 0xF8;
+
 // How far ahead of the Z80's clock the I/O chip sees a write, and how far behind it the Mega
 // Drive's VDP sees a read of its counters.
 constexpr u32 CONTROL_WRITE_LEAD = 530;
@@ -30,13 +35,12 @@ constexpr bool is_pad_port(u8 port) {
     return port == 0xC0 || port == 0xC1 || port == 0xDC || port == 0xDD;
 }
 
-// The FM unit of the Mark III and Master System decodes only one more address line.
-bool is_fm_port(u8 port) { return sys_has_ym2413() && !(port & 0x04); }
+bool is_fm_port(u8 port) { return sys_has_ym2413() && !(port & FM_DESELECT_LINE); }
 bool is_fm_port_mdms(u8 port) { return sys_has_ym2413() && port >= PORT_FIRST_FM; }
 
 u8 read_pads(u8 port) { return io_read_ms_port(select_of(port)); }
-u8 read_fm_latch() { return ym2413_enable_latch | 0xF8; }
-void write_fm(u8 port, u8 value) { fm_write(cpu_z80.cycles, port & 3, value); }
+u8 read_fm_latch() { return ym2413_enable_latch | FM_UNDRIVEN_LINES; }
+void write_fm(u8 port, u8 value) { fm_write(cpu_z80.cycles, port & FM_PORT_BITS, value); }
 
 void write_control(u8 port, u8 value, u32 lead) {
     io_write_ms_control(value, cpu_z80.cycles + lead, select_of(port));
