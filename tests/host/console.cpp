@@ -1,3 +1,4 @@
+// The test front end's callbacks and calls.
 #include "host/console.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Files for the tests.
 #include "host/files.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Loading the built core with the dynamic linker.
 #include "host/library.h"
 
 #include <dlfcn.h>

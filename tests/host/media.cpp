@@ -1,3 +1,4 @@
+// Writers of PNG and WAV files.
 #include "host/media.h"
 
 #include <zlib.h>

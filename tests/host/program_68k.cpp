@@ -1,3 +1,4 @@
+// The assembler of short 68000 guests.
 #include "host/program_68k.h"
 
 #include <algorithm>

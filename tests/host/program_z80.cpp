@@ -1,3 +1,4 @@
+// The assembler of short Z80 guests.
 #include "host/program_z80.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The exported functions, as a host calls them.
 #include <gmock/gmock.h>
 
 #include <cstdio>
@@ -84,6 +85,7 @@ TEST(Exports, TellTheSizeAgainAfterAResetOrAStateLoad) {
     ASSERT_TRUE(console.load_state(wide));
     console.run_frames(1);
     EXPECT_EQ(size_of(console.picture()), std::pair(320, 224));
+    EXPECT_EQ(console.geometry_changes.back().base_height, 224u);
 }
 
 TEST(Exports, WorkWithoutAnyCallback) {

@@ -1,3 +1,4 @@
+// The effect of each core option.
 #include <gmock/gmock.h>
 
 #include "system/guests.h"
@@ -46,6 +47,22 @@ TEST(Options, DisplaySettingsGiveTheirSizesAtLoadAndInMidGame) {
         change(changed, key, value);
         EXPECT_EQ(size_of(changed.picture()), size) << key << " changed to " << value;
     }
+}
+
+TEST(Options, TheHostIsToldTheSizeAfterARebuild) {
+    Console console{ProgramZ80{}.game("game.gg")};
+    const auto size_told_after = [&](const std::string& key, const std::string& value) {
+        console.geometry_changes.clear();
+        console.set_option(key, value);
+        console.run_frames(2);
+        const retro_game_geometry told = console.geometry_changes.at(0);
+        EXPECT_EQ(console.av_info().geometry.base_height, told.base_height);
+        return std::pair<int, int>{told.base_width, told.base_height};
+    };
+    EXPECT_EQ(size_told_after("system_hw", "master system"), std::pair(256, 192));
+    EXPECT_EQ(size_told_after("system_hw", "game gear"), std::pair(160, 144));
+    change(console, "overscan", "full");
+    EXPECT_EQ(size_told_after("region_detect", "pal"), std::pair(284, 288));
 }
 
 TEST(Options, ARebuildKeepsTheBatteryRamAndTheFrameRate) {

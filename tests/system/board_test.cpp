@@ -1,3 +1,4 @@
+// The 68000's view of the board.
 #include <gmock/gmock.h>
 
 #include "system/guests.h"

@@ -1,3 +1,4 @@
+// The frame loops of every console.
 #include <gmock/gmock.h>
 
 #include "system/guests.h"

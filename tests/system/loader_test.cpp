@@ -1,3 +1,4 @@
+// From a file to a running game, or to a refusal.
 #include <gmock/gmock.h>
 
 #include "system/guests.h"

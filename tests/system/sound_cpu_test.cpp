@@ -1,3 +1,4 @@
+// The Mega Drive's Z80: its memory, its window and the 68000's hold on it.
 #include <gmock/gmock.h>
 
 #include "system/guests.h"

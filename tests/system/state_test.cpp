@@ -1,3 +1,4 @@
+// The save state as a whole: its layout, its versions and the fields of the board.
 #include <gmock/gmock.h>
 
 #include "host/state_layout.h"

@@ -1,3 +1,4 @@
+// What tells the 8-bit consoles apart to a program.
 #include <gmock/gmock.h>
 
 #include "system/guests.h"
@@ -58,6 +59,17 @@ TEST(Z80Ports, OnlyTheJapaneseMasterSystemDecodesItsControlPortsInFull) {
     const ProgramZ80 program = after_a_poll().run_from_ram().out(0x02, 0xAF).in(0xDC);
     EXPECT_EQ(run_on("auto", program, "game.sms", "ntsc-u"), Report{0xFF});
     EXPECT_EQ(run_on("auto", program, "game.sms", "ntsc-j"), Report{0xFE});
+}
+
+// Some games call a subroutine before they have set up a stack.
+TEST(Z80Ports, ConsolesWithBootCodeStartWithItsStackPointer) {
+    constexpr u8 PUSH_AF = 0xF5, LD_A_N = 0x3E, HALT = 0x76;
+    for (const char* hardware : {"master system", "master system II", "mega drive / genesis"}) {
+        Console console{{"game.sms", {LD_A_N, 0x5A, PUSH_AF, HALT}},
+                        {.options = {{"system_hw", hardware}}}};
+        console.run_frames(2);
+        EXPECT_EQ(console.ram8_z80_system(0xDFFE), 0x5A) << hardware;
+    }
 }
 
 TEST(Z80Ports, JapaneseConsolesPowerOnWithTheirRamFilled) {
