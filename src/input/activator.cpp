@@ -22,7 +22,7 @@ u8 activator_read(int port) {
     const auto [latch, phase] = activator_state[port];
     const u16 sensors = input_released(first_slot(port));
     const u8 nibble = phase == 0 ? IDENTITY : low_nibble(sensors >> 4 * (phase - 1));
-    return nibble << 2 | (latch & PIN_UP) << 1;
+    return nibble << 2 | pin_if(latch & PIN_UP, PIN_DOWN);
 }
 
 void activator_write(int port, u8 data, u8 mask) {

@@ -8,10 +8,13 @@
 
 // The pins of a control port, 1 = high. A pressed button pulls its pin low.
 constexpr u8 PIN_UP = 0x01;
-constexpr u8 PINS_NIBBLE = 0x0F;  // UP, DOWN, LEFT, RIGHT
+constexpr u8 PIN_DOWN = 0x02;
+constexpr u8 PIN_LEFT = 0x04;
+constexpr u8 PIN_RIGHT = 0x08;
 constexpr u8 PIN_TL = 0x10;
 constexpr u8 PIN_TR = 0x20;
 constexpr u8 PIN_TH = 0x40;
+constexpr u8 PINS_NIBBLE = PIN_UP | PIN_DOWN | PIN_LEFT | PIN_RIGHT;
 
 constexpr u8 pin_if(bool high, u8 pin) { return high ? pin : 0; }
 constexpr u8 low_nibble(int value) { return value & PINS_NIBBLE; }

@@ -84,17 +84,18 @@ void gun_refresh_line(int slot) {
 // Alone among the controllers, the Menacer's buttons are active high.
 u8 gun_menacer_read(int port) {
     const int slot = first_slot(port);
-    return PIN_TH | pin_if(input_pressed(slot, PAD_BUTTON_B), 0x01) |
-           pin_if(input_pressed(slot, PAD_BUTTON_A), 0x02) |
-           pin_if(input_pressed(slot, PAD_BUTTON_C), 0x04) |
-           pin_if(input_pressed(slot, PAD_BUTTON_START), 0x08);
+    return PIN_TH | pin_if(input_pressed(slot, PAD_BUTTON_B), PIN_UP) |
+           pin_if(input_pressed(slot, PAD_BUTTON_A), PIN_DOWN) |
+           pin_if(input_pressed(slot, PAD_BUTTON_C), PIN_LEFT) |
+           pin_if(input_pressed(slot, PAD_BUTTON_START), PIN_RIGHT);
 }
 
 u8 gun_justifier_read(int) {
     constexpr u8 IDENTITY = PIN_TL | PIN_TR;
     if (gun_state.flag & PIN_TH) return IDENTITY;
-    const u8 trigger_and_start = low_byte(input_released(gun_state.active_slot)) >> 6;
-    return PIN_TH | IDENTITY | trigger_and_start;
+    const int slot = gun_state.active_slot;
+    return PIN_TH | IDENTITY | pin_if(!input_pressed(slot, PAD_BUTTON_A), PIN_UP) |
+           pin_if(!input_pressed(slot, PAD_BUTTON_START), PIN_DOWN);
 }
 
 // TR chooses between the two guns.

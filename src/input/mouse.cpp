@@ -34,7 +34,7 @@ u8 current_nibble() {
         case PHASE_ID: return 0xB;
         case PHASE_PADDING_1:
         case PHASE_PADDING_2: return 0xF;
-        case PHASE_SIGNS: return pin_if(motion.x < 0, 0x1) | pin_if(motion.y < 0, 0x2);
+        case PHASE_SIGNS: return pin_if(motion.x < 0, PIN_UP) | pin_if(motion.y < 0, PIN_DOWN);
         case PHASE_BUTTONS: return high_nibble(input_state.buttons[mouse_state.slot]);
         case PHASE_X_HIGH: return high_nibble(motion.x);
         case PHASE_X_LOW: return low_nibble(motion.x);

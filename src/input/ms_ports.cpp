@@ -53,7 +53,7 @@ void io_reset_ms_registers() {
 void io_write_ms_control(u8 data, u32 clock, u32 select) {
     if (select == 0) {
         io_regs[IO_REG_MS_MEMORY_CONTROL] = data;
-        mscart_switch_slot(static_cast<u8>(~data));
+        mscart_switch_slot(low_byte(~data));
     } else if (sys_is_overseas()) {
         write_overseas_control(data, clock);
     } else {

@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr u8 SELECT_X = 0x01;
+
 constexpr u16 STATUS_BUSY = 0x8000;
 constexpr u16 STATUS_PEN_LIFTED = 0x0100;
 
@@ -21,7 +23,7 @@ TerebiTabletState tablet_terebi_state;
 void tablet_terebi_reset() { tablet_terebi_state = {}; }
 
 void tablet_terebi_write(u8 data) {
-    tablet_terebi_state = {.axis = data & 1 ? AXIS_X : AXIS_Y, .busy = true};
+    tablet_terebi_state = {.axis = data & SELECT_X ? AXIS_X : AXIS_Y, .busy = true};
 }
 
 u16 tablet_terebi_read() {

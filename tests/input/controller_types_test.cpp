@@ -1,3 +1,4 @@
+// The types of controller that the host is offered, and plugging them in.
 #include "input/ports.h"
 
 namespace {

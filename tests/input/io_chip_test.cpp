@@ -1,3 +1,4 @@
+// The registers of the Mega Drive's I/O chip.
 #include "input/ports.h"
 
 namespace {

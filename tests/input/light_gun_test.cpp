@@ -1,3 +1,4 @@
+// The Menacer, the Justifiers and the Light Phaser.
 #include "cpuz80/cpuz80.h"
 #include "input/devices.h"
 #include "input/ports.h"

@@ -1,3 +1,4 @@
+// The control ports of the 8-bit consoles.
 #include "input/ports.h"
 
 namespace {

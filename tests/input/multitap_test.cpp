@@ -1,3 +1,4 @@
+// The devices that make room for more than two players.
 #include "input/ports.h"
 
 namespace {

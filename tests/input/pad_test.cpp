@@ -1,3 +1,4 @@
+// The 2-, 3- and 6-button pads.
 #include "input/ports.h"
 
 namespace {

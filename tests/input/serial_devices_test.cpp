@@ -1,3 +1,4 @@
+// The controllers that send more than a pad's buttons.
 #include "input/devices.h"
 #include "input/ports.h"
 
@@ -68,8 +69,9 @@ TEST(Paddle, ThChoosesTheHalfOverseasAndEveryReadDoesInJapan) {
 TEST(SportsPad, EachChangeOfThBringsTheNextNibble) {
     ProgramZ80 program = ms_program();
     program.out(MS_CONTROL, 0xFD).in(MS_PORT_DC);
-    for (int step = 0; step < 5; ++step)
+    for (int step = 0; step < 5; ++step) {
         program.out(MS_CONTROL, step % 2 ? 0xFD : 0xDD).in(MS_PORT_DC);
+    }
 
     Console console{program.game(), {.controllers = {{0, ID_SPORTS_PAD}}}};
     set_stick(console, 0, RETRO_DEVICE_INDEX_ANALOG_RIGHT, 0x12, 0xF4);
