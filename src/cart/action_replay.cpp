@@ -21,6 +21,7 @@ constexpr u8 PRO2_RAM_BANK = 0x60;
 constexpr u32 RAM_PAGE = cart_page_of(ACTIONREPLAY_RAM_AREA);
 
 constexpr u32 REGISTER_BANK = 0x01;
+constexpr u32 REGISTER_COUNT = 13;
 constexpr u32 REG_COMMAND = 3;
 constexpr u16 COMMAND_START_GAME = 0xFFFF;
 
@@ -33,7 +34,7 @@ constexpr u8 SWITCH_PORT = 0x78;
 
 struct ActionReplayState {
     ActionReplayKind kind = ACTIONREPLAY_KIND_NONE;
-    std::array<u16, 13> regs{};
+    std::array<u16, REGISTER_COUNT> regs{};
     RomPatches codes;
 };
 
@@ -44,14 +45,15 @@ void apply_codes() {
     actionreplay.codes.undo();
     for (const u32 first : FIRST_REGISTER_OF_CODE) {
         const auto code = std::span{actionreplay.regs}.subspan(first);
-        const u32 word = (high_byte(code[CODE_ADDRESS_HIGH]) & 0x3F) << 16 | code[CODE_ADDRESS_LOW];
+        const u32 word =
+            lock_on_code_address(high_byte(code[CODE_ADDRESS_HIGH]), code[CODE_ADDRESS_LOW]);
         actionreplay.codes.apply(2 * word, code[CODE_DATA]);
     }
 }
 
 void actionreplay_write_reg16(u32 address, u32 data) {
     const u32 index = bank_offset(address) / 2;
-    if (index >= actionreplay.regs.size()) return;
+    if (index >= REGISTER_COUNT) return;
     actionreplay.regs[index] = static_cast<u16>(data);
     if (actionreplay.regs[REG_COMMAND] != COMMAND_START_GAME) return;
     apply_codes();

@@ -1,3 +1,4 @@
+// Finding a cartridge's battery RAM, and the handlers that reach it.
 #include "cart/backup.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@ struct AddressRange {
 
 constexpr AddressRange ODD_BYTES_8KB{0x200001, 0x203FFF};
 constexpr AddressRange ODD_BYTES_ABOVE_ROM{0x400001, 0x40FFFF};
+
+std::array<u8, BACKUP_BUFFER_SIZE> spare_buffer;
 
 u32 header_long(u32 address) {
     return u32{cart_rom_word(address)} << 16 | cart_rom_word(address + 2);
@@ -49,16 +52,19 @@ std::optional<AddressRange> undeclared_range() {
     if (cart_serial_has("ACLD007")) return AddressRange{0x200001, 0x200FFF};
     if (cart_serial_has("T-50286")) return ODD_BYTES_8KB;
     if (rom_header.checksum == 0x8104 &&
-        (rom_header.computed_checksum == 0xAEAA || rom_header.computed_checksum == 0x8DBA))
+        (rom_header.computed_checksum == 0xAEAA || rom_header.computed_checksum == 0x8DBA)) {
         return ODD_BYTES_ABOVE_ROM;
-    if (cart_is_sf_board("001"))
+    }
+    if (cart_is_sf_board("001")) {
         return rom_header.checksum == 0x3E08 ? AddressRange{0x3C0001, 0x3CFFFF}
                                              : ODD_BYTES_ABOVE_ROM;
+    }
     if (cart_is_sf_board("004")) return ODD_BYTES_8KB;
 
     // The RAM is that of the game locked on, which only a combined image includes.
-    if (cart_is_sonic_knuckles())
+    if (cart_is_sonic_knuckles()) {
         return cartridge.rom_size == 4 * MB ? std::optional{ODD_BYTES_8KB} : std::nullopt;
+    }
 
     // These need the ROM's mirror where the RAM would be.
     if (cart_serial_has("T-113016") || cart_title_has("SONIC THE HEDGEHOG 2")) return std::nullopt;
@@ -72,8 +78,9 @@ std::optional<AddressRange> undeclared_range() {
 
 void backup_init() {
     backup_mem = {};
-    if (cartridge.rom_size <= CART_BACKUP_AREA)
+    if (cartridge.rom_size <= CART_BACKUP_AREA) {
         backup_mem.buffer = &cartridge.rom[CART_BACKUP_AREA];
+    }
     std::ranges::fill(backup_buffer(), 0xFF);
     if (!backup_mem.buffer) return;
 
@@ -86,9 +93,8 @@ void backup_init() {
 }
 
 std::span<u8, BACKUP_BUFFER_SIZE> backup_buffer() {
-    static std::array<u8, BACKUP_BUFFER_SIZE> spare;
-    return std::span<u8, BACKUP_BUFFER_SIZE>{backup_mem.buffer ? backup_mem.buffer : spare.data(),
-                                             BACKUP_BUFFER_SIZE};
+    if (!backup_mem.buffer) return spare_buffer;
+    return std::span<u8, BACKUP_BUFFER_SIZE>{backup_mem.buffer, BACKUP_BUFFER_SIZE};
 }
 
 u32 backup_read8(u32 address) {
@@ -109,7 +115,7 @@ void backup_write16(u32 address, u32 data) {
 }
 
 void backup_show(BankRange banks) {
-    if (backup_mem.buffer) bus_map_memory(banks, {backup_mem.buffer, BACKUP_BUFFER_SIZE});
+    if (backup_mem.buffer) bus_map_memory(banks, backup_buffer());
 }
 
 void backup_map(BankRange banks) {

@@ -6,10 +6,8 @@
 #include "bus/bus.h"
 #include "cart/cartridge.h"
 
-// The buffer's place in the cartridge buffer. A larger image leaves no room for it.
-constexpr u32 CART_BACKUP_AREA = 8 * MB;
-
-// Erases the buffer, and finds from the header whether and where the game has battery RAM.
+// Erases the buffer, and finds from the header whether and where the game has battery RAM. An image
+// that reaches into the buffer's work area has neither.
 void backup_init();
 
 // For a mapper that needs memory to point at. A cartridge without a buffer gets a spare one, which

@@ -1,3 +1,4 @@
+// Pointing the 68000's banks at pages of the cartridge buffer.
 #include "cart/banks.h"
 
 u32 cart_page_at(u32 bank) {
@@ -9,20 +10,23 @@ void cart_show_page(u32 bank, u32 page) {
 }
 
 void cart_show_pages(BankRange banks, u32 first_page) {
-    for (u32 bank = banks.first; bank <= banks.last; ++bank)
+    for (u32 bank = banks.first; bank <= banks.last; ++bank) {
         cart_show_page(bank, first_page + bank - banks.first);
+    }
 }
 
 void cart_show_linear(BankRange banks) { cart_show_pages(banks, banks.first); }
 
 void cart_show_mirrored(BankRange banks, u32 first_page, u32 page_count) {
-    for (u32 bank = banks.first; bank <= banks.last; ++bank)
+    for (u32 bank = banks.first; bank <= banks.last; ++bank) {
         cart_show_page(bank, first_page + bank % page_count);
+    }
 }
 
 void cart_show_rotated(BankRange banks, u32 first_page, u32 page_count) {
-    for (u32 bank = banks.first; bank <= banks.last; ++bank)
+    for (u32 bank = banks.first; bank <= banks.last; ++bank) {
         cart_show_page(bank, (first_page + bank) % page_count);
+    }
 }
 
 void cart_show_rom(BankRange banks) {

@@ -7,8 +7,10 @@
 #include "cart/cartridge.h"
 
 // The boards' work areas in the buffer. Save states name banks by page, so these cannot move.
+constexpr u32 CART_SVP_AREA = 0x200000;
 constexpr u32 CART_PAGE_COPY_AREA = 0x400000;
 constexpr u32 CART_SK_ROM_AREA = 0x600000;
+constexpr u32 CART_BACKUP_AREA = 0x800000;
 constexpr u32 LOCKON_ROM_AREA = 0x810000;
 constexpr u32 ACTIONREPLAY_RAM_AREA = 0x830000;
 constexpr u32 CART_UPPER_AREA = 0x900000;
@@ -21,6 +23,7 @@ constexpr u32 PAGES_PER_512KB = 8;
 constexpr u32 CART_BANK_COUNT = 0x40;
 constexpr BankRange CART_BANKS{0x00, 0x3F};
 constexpr BankRange CART_EXPANSION_BANKS{0x40, 0x7F};
+constexpr BankRange CART_FIRST_MEGABYTE{0x00, 0x0F};
 
 // Open bus on a board that passes the 68000's floating byte on to the Z80.
 constexpr BankReads CART_READS_FLOATING{bus_read8_open, bus_read16_open, bus_read8_open};

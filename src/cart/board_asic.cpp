@@ -10,12 +10,14 @@ namespace {
 // The chip sees three bits of the bank number, so all of it appears twice.
 constexpr BankRange CHIP_BANKS{0x60, 0x6F};
 constexpr u32 CHIP_BANK_COUNT = 8;
-constexpr u32 FIRST_READABLE_UNIT = 4;
 constexpr u32 POWER_ON_PAGE = 0x0F;
 constexpr u32 FIRST_WINDOW_PAGE = 0x08;
 
 constexpr BankRange MIRROR_BANKS{0x08, 0x0F};
 constexpr CartBoardWindow UNUSED_WINDOW{{0x10, 0x3F}, CART_READS_FLOATING, BUS_WRITES_IGNORED};
+
+// Each of its banks is a unit. Those before the operands' read as ROM.
+enum Unit : u32 { UNIT_COMMAND, UNIT_ENABLE, UNIT_OPERANDS = 4, UNIT_RESULTS = 6, UNIT_LOGIC };
 
 // The registers are the first bytes of the backup buffer.
 enum Register : u32 {
@@ -31,6 +33,10 @@ enum Register : u32 {
 };
 
 enum Command : u32 { COMMAND_MIX_A = 0, COMMAND_LOAD_B = 1, COMMAND_SELECT_PAGE = 7 };
+
+constexpr u32 COMMAND_BITS = 0x07;
+constexpr u32 RESULT_BITS = 0xFE;       // of results A and B
+constexpr u32 SECOND_WORD_BITS = 0x7F;  // of the logic's output
 
 constexpr u32 ENABLE_ON = 0x80;
 constexpr u32 MODE_LATCH_C = 0x20;
@@ -48,16 +54,17 @@ void set_reg(Register index, u32 value) { backup_write8(index, value); }
 bool enabled() { return reg(REG_ENABLE) & ENABLE_ON; }
 
 void select_page(u32 window, u32 data) {
-    for (u32 bank = CHIP_BANKS.first + window; bank <= CHIP_BANKS.last; bank += CHIP_BANK_COUNT)
-        cart_show_page(bank, FIRST_WINDOW_PAGE + (data >> 2 & 7));
+    for (u32 bank = CHIP_BANKS.first + window; bank <= CHIP_BANKS.last; bank += CHIP_BANK_COUNT) {
+        cart_show_page(bank, FIRST_WINDOW_PAGE + (data >> 2) % PAGES_PER_512KB);
+    }
 }
 
 void run_command(u32 argument) {
-    switch (reg(REG_COMMAND) & 7) {
+    switch (reg(REG_COMMAND) & COMMAND_BITS) {
         case COMMAND_MIX_A:
-            set_reg(REG_RESULT_A, (reg(REG_ARGUMENT) ^ reg(REG_RESULT_A) ^ argument) & 0xFE);
+            set_reg(REG_RESULT_A, (reg(REG_ARGUMENT) ^ reg(REG_RESULT_A) ^ argument) & RESULT_BITS);
             break;
-        case COMMAND_LOAD_B: set_reg(REG_RESULT_B, argument & 0xFE); break;
+        case COMMAND_LOAD_B: set_reg(REG_RESULT_B, argument & RESULT_BITS); break;
         case COMMAND_SELECT_PAGE: select_page(1, argument); break;
     }
     set_reg(REG_ARGUMENT, argument);
@@ -65,12 +72,12 @@ void run_command(u32 argument) {
 
 void cart_asic_write(u32 address, u32 data) {
     switch (port(unit_of(address), is_second_word(address))) {
-        case port(0, false): set_reg(REG_COMMAND, data); break;
-        case port(0, true): run_command(data); break;
-        case port(1, true): set_reg(REG_ENABLE, data); break;
-        case port(4, false): set_reg(REG_OPERAND, data); break;
-        case port(4, true): set_reg(REG_OPERAND_MASK, data); break;
-        case port(7, false):
+        case port(UNIT_COMMAND, false): set_reg(REG_COMMAND, data); break;
+        case port(UNIT_COMMAND, true): run_command(data); break;
+        case port(UNIT_ENABLE, true): set_reg(REG_ENABLE, data); break;
+        case port(UNIT_OPERANDS, false): set_reg(REG_OPERAND, data); break;
+        case port(UNIT_OPERANDS, true): set_reg(REG_OPERAND_MASK, data); break;
+        case port(UNIT_LOGIC, false):
             set_reg(REG_MODE, data);
             if (enabled()) select_page(0, data);
             break;
@@ -94,20 +101,20 @@ void latch_result() {
     if (reg(REG_MODE) & MODE_LATCH_C) {
         set_reg(REG_RESULT_C, reg(REG_OPERAND_MASK) << 2);
     } else {
-        set_reg(REG_RESULT_A, (reg(REG_OPERAND) << 1 ^ reg(REG_ARGUMENT)) & 0xFE);
+        set_reg(REG_RESULT_A, (reg(REG_OPERAND) << 1 ^ reg(REG_ARGUMENT)) & RESULT_BITS);
     }
 }
 
 u32 read_logic(u32 address) {
-    if (is_second_word(address)) return logic_output() & 0x7F;
+    if (is_second_word(address)) return logic_output() & SECOND_WORD_BITS;
     if (reg(REG_MODE) & MODE_LATCH) latch_result();
     return logic_output();
 }
 
 u32 cart_asic_read(u32 address) {
     switch (unit_of(address)) {
-        case 6: return read_result(address);
-        case 7: return read_logic(address);
+        case UNIT_RESULTS: return read_result(address);
+        case UNIT_LOGIC: return read_logic(address);
         default: return 0;
     }
 }
@@ -127,7 +134,7 @@ void cart_asic_init() {
 
     cart_show_mirrored(CHIP_BANKS, POWER_ON_PAGE, 1);
     for (u32 bank = CHIP_BANKS.first; bank <= CHIP_BANKS.last; ++bank) {
-        const bool readable = bank % CHIP_BANK_COUNT >= FIRST_READABLE_UNIT;
+        const bool readable = bank % CHIP_BANK_COUNT >= UNIT_OPERANDS;
         bus_map_handlers(bank, readable ? cart_all_reads(cart_asic_read) : BUS_READS_DIRECT,
                          cart_all_writes(cart_asic_write));
     }

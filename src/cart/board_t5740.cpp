@@ -13,12 +13,14 @@ enum Port : u8 {
     PORT_EEPROM = 0x09,
 };
 
+constexpr u32 PAGE_MASK = 0x0F;
+
 constexpr u32 HEADER_ADDRESS = 0x100;
 constexpr u32 HEADER_SIZE = 0x100;
 constexpr u32 HEADER_MIRROR_ADDRESS = 0x018100;
 
 void cart_t5740_time_write(u32 address, u32 data) {
-    const u32 page = data & 0xF;
+    const u32 page = data & PAGE_MASK;
     switch (low_byte(address)) {
         case PORT_WINDOW_5: cart_show_512k_page(5, page); break;
         case PORT_WINDOW_6: cart_show_512k_page(6, page); break;
@@ -40,8 +42,8 @@ void cart_t5740_init() {
     cartridge.hw.time_area_write = cart_t5740_time_write;
     cartridge.hw.time_area_read = eeprom_spi_read_out;
 
-    constexpr u32 BANK = bank_of(HEADER_MIRROR_ADDRESS);
-    bus_map_reads(BANK, {cart_t5740_read8, cpu_main.memory_map[BANK].read_word, cart_t5740_read8});
+    bus_map_reads(bank_of(HEADER_MIRROR_ADDRESS),
+                  {.byte = cart_t5740_read8, .word = nullptr, .z80 = cart_t5740_read8});
 
     eeprom_spi_init();
     if (!backup_mem.buffer) return;

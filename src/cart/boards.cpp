@@ -1,3 +1,4 @@
+// Choosing a Mega Drive cartridge's board: first by the table, then by the header.
 #include "cart/boards.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include "cart/game_table.h"
 #include "cart/identity.h"
 #include "cart/lock_on.h"
+#include "cart/mapper_boot_block.h"
 #include "cart/mappers.h"
 
 namespace {
@@ -26,14 +28,13 @@ void describe(const CartBoard& board) {
     hw.window_write = board.window_write;
 }
 
-void connect(const CartBoard& board) {
-    const BankReads reads = cart_all_reads(board.window_read);
-    const BankWrites writes = cart_all_writes(board.window_write);
-    if (board.window_read) bus_map_reads(board.window, reads);
-    if (board.window_write) bus_map_writes(board.window, writes);
-    if (board.window_read && board.window_write)
-        cart_board_window = CartBoardWindow{board.window, reads, writes};
-    if (board.boot_block_mirror) cart_show_boot_block();
+void connect_window(BankRange banks) {
+    const CartHardwareDescriptor& hw = cartridge.hw;
+    const BankReads reads = cart_all_reads(hw.window_read);
+    const BankWrites writes = cart_all_writes(hw.window_write);
+    if (hw.window_read) bus_map_reads(banks, reads);
+    if (hw.window_write) bus_map_writes(banks, writes);
+    if (hw.window_read && hw.window_write) cart_board_window = {banks, reads, writes};
 }
 
 void install_listed_board() {
@@ -43,7 +44,8 @@ void install_listed_board() {
     });
     if (entry == cart_game_table.end()) return;
     describe(entry->board);
-    connect(entry->board);
+    connect_window(entry->board.window);
+    if (cartridge.hw.boot_block_mirror) cart_show_boot_block();
 }
 
 // A large image without a mapper simply goes on above the slot's 4 MB, around any RAM there.

@@ -10,7 +10,7 @@
 #include "cart/eeprom_i2c.h"
 #include "cart/identity.h"
 #include "cart/lock_on.h"
-#include "cart/mappers.h"
+#include "cart/mapper_32k.h"
 #include "cart/svp/svp.h"
 
 namespace {
@@ -20,8 +20,9 @@ void pad_image() {
     const u32 padded_size =
         cart_is_sonic_knuckles() ? 4 * MB : std::bit_ceil(std::max(cartridge.rom_size, BANK_SIZE));
     const u32 end = std::min(padded_size, CART_ROM_AREA_SIZE);
-    if (cartridge.rom_size < end)
+    if (cartridge.rom_size < end) {
         std::ranges::fill(cart_area(cartridge.rom_size, end - cartridge.rom_size), 0xFF);
+    }
     cartridge.rom_mask = padded_size - 1;
 }
 
@@ -34,8 +35,9 @@ void disconnect_expansion_banks() {
 void mirror_split_rom() {
     if (!cart_serial_has("00004054-01") || cartridge.rom_size != 512 * KB) return;
     constexpr u32 BANKS_PER_MB = MB / BANK_SIZE;
-    for (u32 bank = 0; bank < CART_BANK_COUNT; ++bank)
+    for (u32 bank = 0; bank < CART_BANK_COUNT; ++bank) {
         cart_show_mirrored(bank, bank / BANKS_PER_MB % 2 * PAGES_PER_256KB, PAGES_PER_256KB);
+    }
 }
 
 // Where the RAM overlaps the ROM, the game has to switch it in.
@@ -43,8 +45,9 @@ void connect_backup_memory() {
     backup_init();
     eeprom_i2c_setup();
     if (backup_mem.enabled && backup_mem.kind == BACKUP_KIND_SRAM &&
-        cartridge.rom_size <= backup_mem.start_address)
+        cartridge.rom_size <= backup_mem.start_address) {
         backup_map(bank_of(backup_mem.start_address));
+    }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ class StateWriter;
 class StateReader;
 
 constexpr u32 CART_ROM_AREA_SIZE = 10 * MB;
-constexpr u32 CART_MS_BIOS_AREA = 4 * MB;
+constexpr u32 MSCART_BIOS_AREA_OFFSET = 4 * MB;
 
 enum CartFeatureFlags : u8 {
     CART_FLAG_3D_GLASSES = 0x01,

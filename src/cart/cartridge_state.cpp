@@ -3,7 +3,7 @@
 #include "cart/banks.h"
 #include "cart/boards.h"
 #include "cart/lock_on.h"
-#include "cart/mappers.h"
+#include "cart/mapper_32k.h"
 #include "cart/register_chips.h"
 #include "cart/svp/svp.h"
 #include "common/state_stream.h"
@@ -21,8 +21,9 @@ bool has_32k_mapper() { return cartridge.hw.window_write == cart_scramble_write;
 void restore_backup_bank(u32 bank) {
     backup_map(bank);
     const auto& window = cart_board_window;
-    if (window && bank >= window->banks.first && bank <= window->banks.last)
+    if (window && bank >= window->banks.first && bank <= window->banks.last) {
         bus_map_handlers(bank, window->reads, window->writes);
+    }
 }
 
 // A state does not hold handlers: they change only as the backup buffer comes or goes.
@@ -32,31 +33,35 @@ void restore_bank(u32 bank, u8 page) {
     cart_show_page(bank, page);
 }
 
-}  // namespace
+u8 page_of_bank(u32 bank) {
+    return backup_is_shown(bank) ? BANK_SHOWS_BACKUP : low_byte(cart_page_at(bank));
+}
 
-void cart_save_state(StateWriter& stream) {
+template <class Stream>
+void transfer_banks(Stream& stream) {
     for (u32 bank = 0; bank < CART_BANK_COUNT; ++bank) {
-        const u32 page = backup_is_shown(bank) ? BANK_SHOWS_BACKUP : cart_page_at(bank);
+        u8 page = page_of_bank(bank);
         stream.u8(page);
-    }
-    stream.bytes(cartridge.hw.reg_values);
-    if (svp_board) svp_save_state(stream);
-    if (has_32k_mapper()) {
-        stream.tag(PAGE_COPIES_TAG);
-        stream.u8(cart_copied_pages);
+        if constexpr (Stream::LOADING) restore_bank(bank, page);
     }
 }
 
-void cart_load_state(StateReader& stream) {
-    std::array<u8, CART_BANK_COUNT> pages;
-    stream.bytes(pages);
-    for (u32 bank = 0; bank < CART_BANK_COUNT; ++bank) restore_bank(bank, pages[bank]);
-    gamegenie_follow_loaded_state();
-
+template <class Stream>
+void cart_transfer(Stream& stream) {
+    transfer_banks(stream);
     stream.bytes(cartridge.hw.reg_values);
-    if (svp_board) svp_load_state(stream);
+    if (svp_board) svp_transfer(stream);
     if (has_32k_mapper() && stream.tag(PAGE_COPIES_TAG)) {
         stream.u8(cart_copied_pages);
-        if (cart_copied_pages != 0) cart_copy_32k_pages(cart_copied_pages);
+        if (Stream::LOADING && cart_copied_pages != 0) cart_copy_32k_pages(cart_copied_pages);
     }
+}
+
+}  // namespace
+
+void cart_save_state(StateWriter& stream) { cart_transfer(stream); }
+
+void cart_load_state(StateReader& stream) {
+    cart_transfer(stream);
+    gamegenie_follow_loaded_state();
 }

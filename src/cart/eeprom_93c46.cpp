@@ -1,3 +1,4 @@
+// The 93C46's protocol: a start bit, an opcode, then data, all taken on rising clock edges.
 #include "cart/eeprom_93c46.h"
 
 #include "cart/backup.h"

@@ -1,3 +1,4 @@
+// The I2C protocol. SDA changes while SCL is low, except to start or stop a transfer.
 #include "cart/eeprom_i2c.h"
 
 #include "cart/backup.h"
@@ -186,8 +187,9 @@ void eeprom_i2c_write16(u32 address, u32 data) {
 const EepromI2cSpec* listed_chip() {
     for (const auto& [game_id, checksum, spec] : eeprom_i2c_game_table) {
         if (cart_serial_has(game_id) &&
-            (checksum == EEPROM_I2C_ANY_CHECKSUM || checksum == rom_header.computed_checksum))
+            (checksum == EEPROM_I2C_ANY_CHECKSUM || checksum == rom_header.computed_checksum)) {
             return &spec;
+        }
     }
     return nullptr;
 }

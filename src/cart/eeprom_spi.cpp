@@ -1,3 +1,4 @@
+// The SPI protocol: an opcode, an address, then data, all taken on rising clock edges.
 #include "cart/eeprom_spi.h"
 
 #include <array>
@@ -45,11 +46,12 @@ struct EepromSpiState {
 };
 
 EepromSpiState eeprom_spi;
+EepromSpiState& chip = eeprom_spi;
 
 // Counts one bit of a field, and says whether it was the last.
 bool count_bit(u32 field_bits) {
-    eeprom_spi.bit_count = (eeprom_spi.bit_count + 1) % field_bits;
-    return eeprom_spi.bit_count == 0;
+    chip.bit_count = (chip.bit_count + 1) % field_bits;
+    return chip.bit_count == 0;
 }
 
 template <class Field>
@@ -60,75 +62,72 @@ bool shift_in(Field& field, bool bit) {
 
 bool address_is_writable() {
     constexpr std::array<u32, 4> FIRST_PROTECTED = {0x10000, 0xC000, 0x8000, 0x0000};
-    return eeprom_spi.status & STATUS_WRITE_ENABLED &&
-           eeprom_spi.address < FIRST_PROTECTED[(eeprom_spi.status & STATUS_BLOCK_PROTECT) >> 2];
+    return chip.status & STATUS_WRITE_ENABLED &&
+           chip.address < FIRST_PROTECTED[(chip.status & STATUS_BLOCK_PROTECT) >> 2];
 }
 
 void begin_reading(u32 byte) {
-    eeprom_spi.shift = low_byte(byte);
-    eeprom_spi.phase = EEPROM_SPI_READ_DATA;
+    chip.shift = low_byte(byte);
+    chip.phase = EEPROM_SPI_READ_DATA;
 }
 
 void take_opcode() {
-    eeprom_spi.phase = EEPROM_SPI_STANDBY;
-    switch (eeprom_spi.opcode) {
-        case OPCODE_WRITE_STATUS: eeprom_spi.phase = EEPROM_SPI_WRITE_DATA; break;
+    chip.phase = EEPROM_SPI_STANDBY;
+    switch (chip.opcode) {
+        case OPCODE_WRITE_STATUS: chip.phase = EEPROM_SPI_WRITE_DATA; break;
         case OPCODE_WRITE:
-        case OPCODE_READ: eeprom_spi.phase = EEPROM_SPI_ADDRESS; break;
-        case OPCODE_WRITE_DISABLE: eeprom_spi.status &= ~STATUS_WRITE_ENABLED; break;
-        case OPCODE_READ_STATUS: begin_reading(eeprom_spi.status); break;
-        case OPCODE_WRITE_ENABLE: eeprom_spi.status |= STATUS_WRITE_ENABLED; break;
+        case OPCODE_READ: chip.phase = EEPROM_SPI_ADDRESS; break;
+        case OPCODE_WRITE_DISABLE: chip.status &= ~STATUS_WRITE_ENABLED; break;
+        case OPCODE_READ_STATUS: begin_reading(chip.status); break;
+        case OPCODE_WRITE_ENABLE: chip.status |= STATUS_WRITE_ENABLED; break;
     }
 }
 
 void take_address() {
-    if (eeprom_spi.opcode == OPCODE_READ) {
-        begin_reading(backup_read8(eeprom_spi.address));
+    if (chip.opcode == OPCODE_READ) {
+        begin_reading(backup_read8(chip.address));
     } else {
-        eeprom_spi.phase = EEPROM_SPI_WRITE_DATA;
+        chip.phase = EEPROM_SPI_WRITE_DATA;
     }
 }
 
 // The write-enable latch stays set after a write.
 void take_data() {
-    if (eeprom_spi.opcode == OPCODE_WRITE_STATUS) {
-        eeprom_spi.status =
-            (eeprom_spi.status & STATUS_WRITE_ENABLED) | (eeprom_spi.shift & STATUS_BLOCK_PROTECT);
-        eeprom_spi.phase = EEPROM_SPI_STANDBY;
+    if (chip.opcode == OPCODE_WRITE_STATUS) {
+        chip.status = (chip.status & STATUS_WRITE_ENABLED) | (chip.shift & STATUS_BLOCK_PROTECT);
+        chip.phase = EEPROM_SPI_STANDBY;
         return;
     }
-    if (address_is_writable()) backup_write8(eeprom_spi.address, eeprom_spi.shift);
-    eeprom_spi.address =
-        (eeprom_spi.address & ~PAGE_OFFSET_MASK) | ((eeprom_spi.address + 1) & PAGE_OFFSET_MASK);
+    if (address_is_writable()) backup_write8(chip.address, chip.shift);
+    chip.address = (chip.address & ~PAGE_OFFSET_MASK) | ((chip.address + 1) & PAGE_OFFSET_MASK);
 }
 
 // Memory is read on across pages; the status is repeated.
 void shift_out() {
-    eeprom_spi.out_bit = eeprom_spi.shift >> (7 - eeprom_spi.bit_count) & 1;
-    if (count_bit(8) && eeprom_spi.opcode == OPCODE_READ)
-        begin_reading(backup_read8(++eeprom_spi.address));
+    chip.out_bit = chip.shift >> (7 - chip.bit_count) & 1;
+    if (count_bit(8) && chip.opcode == OPCODE_READ) begin_reading(backup_read8(++chip.address));
 }
 
 void clock_bit(bool bit) {
-    switch (eeprom_spi.phase) {
+    switch (chip.phase) {
         case EEPROM_SPI_STANDBY: break;
         case EEPROM_SPI_OPCODE:
-            if (shift_in(eeprom_spi.opcode, bit)) take_opcode();
+            if (shift_in(chip.opcode, bit)) take_opcode();
             break;
         case EEPROM_SPI_ADDRESS:
-            if (shift_in(eeprom_spi.address, bit)) take_address();
+            if (shift_in(chip.address, bit)) take_address();
             break;
         case EEPROM_SPI_WRITE_DATA:
-            if (shift_in(eeprom_spi.shift, bit)) take_data();
+            if (shift_in(chip.shift, bit)) take_data();
             break;
         case EEPROM_SPI_READ_DATA: shift_out(); break;
     }
 }
 
 void deselect() {
-    eeprom_spi.bit_count = 0;
-    eeprom_spi.out_bit = true;
-    eeprom_spi.phase = EEPROM_SPI_OPCODE;
+    chip.bit_count = 0;
+    chip.out_bit = true;
+    chip.phase = EEPROM_SPI_OPCODE;
 }
 
 }  // namespace
@@ -140,11 +139,11 @@ void eeprom_spi_write_lines(u8 lines) {
     if (lines & LINE_NOT_HELD) {
         if (lines & LINE_DESELECTED) {
             deselect();
-        } else if (sck && !eeprom_spi.sck) {
+        } else if (sck && !chip.sck) {
             clock_bit(lines & LINE_SI);
         }
     }
-    eeprom_spi.sck = sck;
+    chip.sck = sck;
 }
 
-u32 eeprom_spi_read_out(u32) { return eeprom_spi.out_bit; }
+u32 eeprom_spi_read_out(u32) { return chip.out_bit; }

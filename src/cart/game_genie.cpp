@@ -53,7 +53,7 @@ void apply_codes() {
         if (!(gamegenie.regs[REG_MODE] >> i & 1)) continue;
         const auto code =
             std::span{gamegenie.regs}.subspan(REG_FIRST_CODE + i * REGISTERS_PER_CODE);
-        const u32 address = (code[CODE_ADDRESS_HIGH] & 0x3F) << 16 | code[CODE_ADDRESS_LOW];
+        const u32 address = lock_on_code_address(code[CODE_ADDRESS_HIGH], code[CODE_ADDRESS_LOW]);
         gamegenie.codes.apply(address, code[CODE_DATA]);
     }
 }
@@ -83,7 +83,7 @@ void gamegenie_write_reg16(u32 address, u32 data) {
 void gamegenie_write_reg8(u32 address, u32 data) {
     const u32 old = gamegenie_read_reg16(address);
     gamegenie_write_reg16(address,
-                          address & 1 ? make_word(high_byte(old), data) : make_word(data, old));
+                          is_odd(address) ? make_word(high_byte(old), data) : make_word(data, old));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
+// The boards of the Mega Drive games that are known by their two checksums.
 #include "cart/game_table.h"
 
+#include "cart/mapper_boot_block.h"
 #include "cart/mappers.h"
 #include "cart/pad_registers.h"
 #include "cart/register_chips.h"

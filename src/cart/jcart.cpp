@@ -30,13 +30,15 @@ bool is_loaded(const JCartGame& game) {
 }  // namespace
 
 void cart_jcart_init() {
-    if (cartridge.rom_size > CART_JCART_MAX_ROM || std::ranges::none_of(JCART_GAMES, is_loaded))
+    if (cartridge.rom_size > CART_JCART_MAX_ROM || std::ranges::none_of(JCART_GAMES, is_loaded)) {
         return;
+    }
     cartridge.feature_flags |= CART_FLAG_JCART;
 
     // The cartridge's pads take player slots that a multitap in port B would use.
-    if (input_state.port_device[PORT_B] != PORT_DEVICE_4WAY_PLAY)
+    if (input_state.port_device[PORT_B] != PORT_DEVICE_4WAY_PLAY) {
         input_override_port(PORT_B, PORT_DEVICE_PAD);
+    }
 
     for (const u32 bank : PORT_BANKS) {
         cpu_main.memory_map[bank].read_word = pad_jcart_read;

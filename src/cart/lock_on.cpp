@@ -1,3 +1,4 @@
+// What the lock-on devices have in common.
 #include "cart/lock_on.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ void lock_on_attach() {
 void lock_on_detach() {
     gamegenie_shutdown();
     actionreplay_shutdown();
-    cartridge.feature_flags &= ~CART_FLAG_SK_LOCKON;
+    sonic_knuckles_shutdown();
 }
 
 void lock_on_reset() {

@@ -18,6 +18,9 @@ void lock_on_reset();
 // Fills the area with the start of the file, in host-order words and padded with 0xFF.
 void lock_on_read_rom(InputFile& file, std::span<u8> area);
 
+// A code's address has six bits above its low word.
+constexpr u32 lock_on_code_address(u32 high, u16 low) { return (high & 0x3F) << 16 | low; }
+
 // Cheat codes are applied to the image itself. Only what was replaced is ever put back.
 class RomPatches {
 public:
@@ -45,5 +48,6 @@ void actionreplay_reset();
 bool actionreplay_ram_is_shown(u32 bank);
 
 void sonic_knuckles_init();
+void sonic_knuckles_shutdown();
 void sonic_knuckles_reset();
 void sonic_knuckles_show_upper_rom();

@@ -1,3 +1,4 @@
+// The pad register chip.
 #include "cart/pad_registers.h"
 
 #include "cart/backup.h"

@@ -1,8 +1,10 @@
+// The protection chips that a row of the game table describes.
 #include "cart/register_chips.h"
 
 #include <bit>
 
 #include "cart/banks.h"
+#include "cart/mapper_32k.h"
 #include "cart/mappers.h"
 
 namespace {
@@ -14,27 +16,22 @@ enum CounterPort : u32 { COUNTER_CLEAR, COUNTER_READ, COUNTER_BIT_0, COUNTER_BIT
 constexpr u32 counter_port(u32 address) { return address >> 1 & 7; }
 
 enum ScramblerRegister : u32 { SCRAMBLER_INPUT, SCRAMBLER_MODE, SCRAMBLER_OUTPUT };
-enum ScramblerMode : u8 { SHIFT_LEFT, SHIFT_RIGHT, SWAP_NIBBLES, REVERSE_BITS };
+enum ScramblerMode : u8 { SHIFT_LEFT, SHIFT_RIGHT, SWAP_NIBBLES, REVERSE_BITS, MODE_COUNT };
 
 u8* register_at(u32 address) {
     CartHardwareDescriptor& hw = cartridge.hw;
-    for (std::size_t i = 0; i < hw.reg_values.size(); ++i)
+    for (std::size_t i = 0; i < hw.reg_values.size(); ++i) {
         if ((address & hw.reg_masks[i]) == hw.reg_addresses[i]) return &hw.reg_values[i];
+    }
     return nullptr;
 }
 
-u8 reversed(u8 byte) {
-    u32 result = 0;
-    for (int bit = 0; bit < 8; ++bit) result = result << 1 | (byte >> bit & 1);
-    return low_byte(result);
-}
-
 u8 scrambled(u8 byte, u8 mode) {
-    switch (mode & 3) {
+    switch (mode % MODE_COUNT) {
         case SHIFT_LEFT: return low_byte(byte << 1);
         case SHIFT_RIGHT: return byte >> 1;
         case SWAP_NIBBLES: return std::rotl(byte, 4);
-        default: return reversed(byte);
+        default: return reverse_bits(byte);
     }
 }
 
@@ -68,8 +65,9 @@ void cart_reg_write_bits(u32 address, u32 data) {
     u8& value = cartridge.hw.reg_values[0];
     const u32 port = counter_port(address);
     if (port == COUNTER_CLEAR) value = 0;
-    if (port >= COUNTER_BIT_0 && port <= COUNTER_BIT_3)
+    if (port >= COUNTER_BIT_0 && port <= COUNTER_BIT_3) {
         value |= (data & 1) << (port - COUNTER_BIT_0);
+    }
 }
 
 void cart_scramble_write(u32 address, u32 data) {

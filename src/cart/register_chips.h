@@ -13,8 +13,7 @@ void cart_reg_write(u32 address, u32 data);
 u32 cart_reg_read_decrement(u32 address);
 void cart_reg_write_bits(u32 address, u32 data);
 
-// A chip whose third register is its first, rearranged as the second says. A 32 KB mapper shares
-// it.
+// Its third register is its first, rearranged as the second says. A 32 KB mapper lies above them.
 void cart_scramble_write(u32 address, u32 data);
 
 // Four latches, and a 64 KB mapper above them.

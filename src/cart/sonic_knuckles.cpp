@@ -29,11 +29,14 @@ void sonic_knuckles_init() {
     if (backup_is_shown(FIRST_GAME_BANK)) cart_map_rom(FIRST_GAME_BANK);
 }
 
+void sonic_knuckles_shutdown() { cartridge.feature_flags &= ~CART_FLAG_SK_LOCKON; }
+
 void sonic_knuckles_reset() {
     if (attached()) cart_show_rom(UPPER_ROM_BANKS);
 }
 
 void sonic_knuckles_show_upper_rom() {
-    if (attached())
+    if (attached()) {
         cart_show_mirrored(UPPER_ROM_BANKS, cart_page_of(CART_UPPER_AREA), PAGES_PER_256KB);
+    }
 }

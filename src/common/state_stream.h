@@ -55,8 +55,9 @@ public:
 
     void reserved(std::size_t count) { std::ranges::fill(take(buffer_, count), 0); }
 
-    void tag(std::string_view text) {
+    bool tag(std::string_view text) {
         bytes({reinterpret_cast<const ::u8*>(text.data()), text.size()});
+        return true;
     }
 
     template <class Stored>

@@ -25,6 +25,12 @@ constexpr u8 low_byte(u32 word) { return static_cast<u8>(word); }
 constexpr u16 make_word(u32 high, u32 low) { return static_cast<u16>(high << 8 | low_byte(low)); }
 constexpr u16 swap_bytes(u32 word) { return make_word(low_byte(word), high_byte(word)); }
 
+constexpr u8 reverse_bits(u8 byte) {
+    u32 reversed = 0;
+    for (int bit = 0; bit < 8; ++bit) reversed = reversed << 1 | (byte >> bit & 1);
+    return low_byte(reversed);
+}
+
 constexpr bool is_odd(u32 address) { return address & 1; }
 constexpr bool is_even(u32 address) { return !is_odd(address); }
 

@@ -44,9 +44,9 @@ int load_mega_cd_bios() {
 // Both 8-bit BIOSes go to the same place above the game, if the game leaves it free.
 int load_into_bios_slot(const std::string& path, std::size_t max_size) {
     sys_bios_flags &= ~(BIOS_MS_LOADED | BIOS_GG_LOADED);
-    if (cartridge.rom_size > CART_MS_BIOS_AREA) return 0;
+    if (cartridge.rom_size > MSCART_BIOS_AREA_OFFSET) return 0;
     return static_cast<int>(
-        host_load_file(path, std::span{cartridge.rom}.subspan(CART_MS_BIOS_AREA, max_size)));
+        host_load_file(path, std::span{cartridge.rom}.subspan(MSCART_BIOS_AREA_OFFSET, max_size)));
 }
 
 int load_master_system_bios() {

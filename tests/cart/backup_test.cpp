@@ -8,8 +8,8 @@ using testing::ElementsAre;
 
 TEST(BatteryRam, LiesInTheSaveFileInAddressOrder) {
     Probe writer;
-    writer.expect16(0x20'0000, 0xFFFF).write16(0x20'0000, 0x1234).write8(0x20'FFFF, 0x56);
-    writer.z80_write8(0x20'0002, 0x78);
+    writer.expect16(0x200000, 0xFFFF).write16(0x200000, 0x1234).write8(0x20FFFF, 0x56);
+    writer.z80_write8(0x200002, 0x78);
     Console first{writer.game()};
     writer.check(first);
     first.reset();
@@ -19,7 +19,7 @@ TEST(BatteryRam, LiesInTheSaveFileInAddressOrder) {
     EXPECT_EQ(saved.back(), 0x56);
 
     Probe reader;
-    reader.expect8(0x20'0000, 0x12).expect16(0x20'FFFE, 0xFF56).z80_expect8(0x20'0001, 0x34);
+    reader.expect8(0x200000, 0x12).expect16(0x20FFFE, 0xFF56).z80_expect8(0x200001, 0x34);
     Console second{reader.game()};
     std::ranges::copy(saved, second.save_ram().begin());
     reader.check(second);
@@ -34,12 +34,12 @@ TEST(BatteryRam, IsWhereTheHeaderOrTheGameSaysItIs) {
     } cases[] = {
         {{.size = 512 * KB}, 0x20},
         {{.size = OVER_2MB}, NONE},
-        {{.ram = DeclaredRam{0x30'0001, 0x30'3FFF}}, 0x30},
-        {{.ram = DeclaredRam{0x30'0001, 0x1F'FFFF}}, 0x30},
-        {{.ram = DeclaredRam{0x2028'0000, 0x2028'FFFF}}, 0x28},
-        {{.ram = DeclaredRam{0xFF'0000, 0xFF'FFFF}}, NONE},
-        {{.serial = " T-26013 -00", .ram = DeclaredRam{0xFF'0000, 0xFF'FFFF}}, 0x20},
-        {{.size = 5 * MB, .ram = DeclaredRam{0x60'0001, 0x60'3FFF}}, 0x60},
+        {{.ram = DeclaredRam{0x300001, 0x303FFF}}, 0x30},
+        {{.ram = DeclaredRam{0x300001, 0x1FFFFF}}, 0x30},
+        {{.ram = DeclaredRam{0x20280000, 0x2028FFFF}}, 0x28},
+        {{.ram = DeclaredRam{0xFF0000, 0xFFFFFF}}, NONE},
+        {{.serial = " T-26013 -00", .ram = DeclaredRam{0xFF0000, 0xFFFFFF}}, 0x20},
+        {{.size = 5 * MB, .ram = DeclaredRam{0x600001, 0x603FFF}}, 0x60},
         {{.checksum = 0x8104, .computed_checksum = 0xAEAA}, 0x40},
         {{.checksum = 0x8104, .computed_checksum = 0x8DBA}, 0x40},
         {{.type = "SF", .serial = "-001", .checksum = 0x3E08}, 0x3C},
@@ -63,27 +63,28 @@ TEST(BatteryRam, IsWhereTheHeaderOrTheGameSaysItIs) {
 
 TEST(BatteryRam, UnderTheRomIsSwitchedInAndProtected) {
     Probe probe;
-    probe.expect_page(0x20, 0x20).write8(0x20'0001, 0x11);
-    probe.write8(BACKUP_CONTROL, 1).expect8(0x20'0001, 0xFF).write8(0x20'0001, 0x22);
-    probe.write8(BACKUP_CONTROL, 3).write8(0x20'0001, 0x33).z80_write8(0x20'0001, 0x44);
-    probe.expect8(0x20'0001, 0x22).expect_page(0x21, 0x21);
-    probe.write8(BACKUP_CONTROL, 0).expect_page(0x20, 0x20).z80_expect8(0x20'4100, 0x20);
+    probe.expect_page(0x20, 0x20).write8(0x200001, 0x11);
+    probe.write8(BACKUP_CONTROL, 1).expect8(0x200001, 0xFF).write8(0x200001, 0x22);
+    probe.write8(BACKUP_CONTROL, 3).write8(0x200001, 0x33).z80_write8(0x200001, 0x44);
+    probe.expect8(0x200001, 0x22).expect_page(0x21, 0x21);
+    probe.write8(BACKUP_CONTROL, 0).expect_page(0x20, 0x20).z80_expect8(0x204100, 0x20);
 
-    probe.check({.size = 4 * MB, .ram = DeclaredRam{0x20'0001, 0x20'3FFF}});
+    probe.check({.size = 4 * MB, .ram = DeclaredRam{0x200001, 0x203FFF}});
     probe.check({.size = 4 * MB, .title = "SONIC & KNUCKLES"});
-    for (const char* serial : {" T-50086 -00", " ACLD007 -00", " T-50286 -00"})
+    for (const char* serial : {" T-50086 -00", " ACLD007 -00", " T-50286 -00"}) {
         probe.check({.size = 4 * MB, .serial = serial});
+    }
 }
 
 TEST(BatteryRam, ComesAndGoesWithAStateThatDoesNotHoldIt) {
-    const Cart cart{.size = 4 * MB, .ram = DeclaredRam{0x20'0001, 0x20'3FFF}};
+    const Cart cart{.size = 4 * MB, .ram = DeclaredRam{0x200001, 0x203FFF}};
     Probe switched_in;
-    switched_in.write8(BACKUP_CONTROL, 1).write8(0x20'0001, 0x11).pause();
-    switched_in.expect8(0x20'0001, 0xFF).write16(0x20'0000, 0x1234).expect8(0x20'0000, 0x12);
+    switched_in.write8(BACKUP_CONTROL, 1).write8(0x200001, 0x11).pause();
+    switched_in.expect8(0x200001, 0xFF).write16(0x200000, 0x1234).expect8(0x200000, 0x12);
     switched_in.check_resumed(cart);
 
     Probe switched_out;
-    switched_out.pause().write16(0x20'4100, 0).expect_page(0x20, 0x20).write8(BACKUP_CONTROL, 1);
+    switched_out.pause().write16(0x204100, 0).expect_page(0x20, 0x20).write8(BACKUP_CONTROL, 1);
     Console console{switched_out.game(cart)};
     const Bytes before = switched_out.state_at_pause(console);
     switched_out.check(console);
@@ -97,7 +98,7 @@ TEST(BatteryRam, ComesAndGoesWithAStateThatDoesNotHoldIt) {
 TEST(BatteryRam, IsAbsentFromAnImageThatFillsItsPlace) {
     constexpr std::size_t SIZE = 9 * MB;
     const Cart carts[] = {
-        {.size = SIZE, .ram = DeclaredRam{0x20'0001, 0x20'3FFF}},
+        {.size = SIZE, .ram = DeclaredRam{0x200001, 0x203FFF}},
         {.size = SIZE, .serial = " T-50176 -00"},
         {.size = SIZE, .serial = " T-574023-00"},
         {.size = SIZE, .type = "SF", .serial = "-001"},
@@ -106,8 +107,8 @@ TEST(BatteryRam, IsAbsentFromAnImageThatFillsItsPlace) {
     };
     Probe probe;
     probe.write8(BACKUP_CONTROL, 1).write8(0x0D01, 0x80).write8(0x0E01, 0x80);
-    probe.write16(0x20'4100, 0x1234).write16(0x3F'4100, 0x1234).pause().write16(0x3F'4100, 0x1234);
-    probe.expect_code(0x3E'0000, 0x80'0000);
+    probe.write16(0x204100, 0x1234).write16(0x3F4100, 0x1234).pause().write16(0x3F4100, 0x1234);
+    probe.expect_code(0x3E0000, 0x800000);
     for (const Cart& cart : carts) {
         SCOPED_TRACE(&cart - carts);
         Console console{probe.game(cart)};

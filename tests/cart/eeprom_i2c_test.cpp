@@ -1,3 +1,4 @@
+// The I2C EEPROMs, driven bit by bit as a game does.
 #include <gtest/gtest.h>
 
 #include "cart/probe.h"

@@ -1,3 +1,4 @@
+// The SPI EEPROM, driven bit by bit through the time area.
 #include <gtest/gtest.h>
 
 #include "cart/probe.h"
@@ -13,8 +14,9 @@ constexpr u8 WRSR = 1, WRITE = 2, READ = 3, WRDI = 4, RDSR = 5, WREN = 6;
 void clock(Probe& probe, u8 lines) { probe.write8(PORT, lines).write8(PORT, lines | SCK); }
 
 void send(Probe& probe, const Bytes& bytes) {
-    for (const u8 byte : bytes)
+    for (const u8 byte : bytes) {
         for (int bit = 7; bit >= 0; --bit) clock(probe, NOT_HELD | (byte >> bit & 1));
+    }
 }
 
 void command(Probe& probe, const Bytes& bytes, const Bytes& reply = {}) {
@@ -34,8 +36,9 @@ std::map<u32, u8> written_by(const Probe& probe) {
     probe.check(console);
     std::map<u32, u8> written;
     const auto memory = console.save_ram();
-    for (u32 i = 0; i < memory.size(); ++i)
+    for (u32 i = 0; i < memory.size(); ++i) {
         if (memory[i] != 0xFF) written[i] = memory[i];
+    }
     return written;
 }
 
@@ -75,8 +78,9 @@ TEST(EepromSpi, ProtectsTheBlocksThatItsStatusNames) {
         command(probe, {WREN});
         command(probe, {WRSR, low_byte(0xF1 | blocks << 2)});
         command(probe, {RDSR}, {status, status});
-        for (const auto& [address, value] : writable[0])
+        for (const auto& [address, value] : writable[0]) {
             command(probe, {WRITE, high_byte(address), low_byte(address), value});
+        }
         EXPECT_EQ(written_by(probe), writable[blocks]) << +blocks;
     }
 }

@@ -1,3 +1,4 @@
+// Assembles a probe, and the stamped image round it.
 #include "cart/probe.h"
 
 #include <gtest/gtest.h>

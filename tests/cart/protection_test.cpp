@@ -49,8 +49,9 @@ TEST(CartProtection, FixedKeysReadBack) {
     for (const auto& [checksum, computed_checksum, words] : cases) {
         SCOPED_TRACE(testing::Message{} << std::hex << computed_checksum);
         Probe probe;
-        for (const auto& [address, word] : words)
+        for (const auto& [address, word] : words) {
             probe.write16(address, 0x77).expect16(address, word);
+        }
         probe.expect_open8(0x400009).check(listed(checksum, computed_checksum));
     }
     Probe{}.expect_open16(KEY + 0x46).check(listed(0x0001, 0x9C5E));
@@ -154,8 +155,9 @@ TEST(CartProtection, PadRegistersShowTheButtons) {
     for (const auto& [button, port, value] : cases) {
         Probe probe;
         probe.pause();
-        for (const u8 read : {0x43, 0x45, 0x47, 0x49})
+        for (const u8 read : {0x43, 0x45, 0x47, 0x49}) {
             probe.expect8(0x200000 + read, read == port ? value : 0xFF);
+        }
         Console console{probe.game(PAD_REGISTER_CART)};
         console.press(0, button);
         probe.check(console);

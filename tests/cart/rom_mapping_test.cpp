@@ -5,13 +5,13 @@
 
 TEST(CartRom, IsPaddedToAPowerOfTwoAndRepeated) {
     Probe probe;
-    probe.expect_page(0x10, 0x10).expect16(0x11'0000, 0xFFFF).expect16(0x1F'FFFE, 0xFFFF);
-    probe.expect_page(0x25, 0x05).expect_code(0x25'8000, 0x05'8000).z80_expect8(0x25'4100, 0x05);
-    probe.write16(0x05'4100, 0).z80_write8(0x05'4100, 0).expect_page(0x05, 0x05);
-    probe.expect_open16(0x40'0000).expect_open8(0x7F'0001).z80_expect8(0x40'0000, 0xFF);
-    probe.check({.size = 0x11'0000});
+    probe.expect_page(0x10, 0x10).expect16(0x110000, 0xFFFF).expect16(0x1FFFFE, 0xFFFF);
+    probe.expect_page(0x25, 0x05).expect_code(0x258000, 0x058000).z80_expect8(0x254100, 0x05);
+    probe.write16(0x054100, 0).z80_write8(0x054100, 0).expect_page(0x05, 0x05);
+    probe.expect_open16(0x400000).expect_open8(0x7F0001).z80_expect8(0x400000, 0xFF);
+    probe.check({.size = 0x110000});
 
-    Probe{}.expect16(0x00'8000, 0xFFFF).expect_page(0x3F, 0).check({.size = 32 * KB});
+    Probe{}.expect16(0x008000, 0xFFFF).expect_page(0x3F, 0).check({.size = 32 * KB});
 }
 
 TEST(CartRom, OfOneByteRuns) {
@@ -22,7 +22,7 @@ TEST(CartRom, OfOneByteRuns) {
 }
 
 TEST(CartRom, OfSonicAndKnucklesHasNoMirror) {
-    Probe{}.expect16(0x21'4100, 0xFFFF).check({.title = "SONIC & KNUCKLES"});
+    Probe{}.expect16(0x214100, 0xFFFF).check({.title = "SONIC & KNUCKLES"});
 }
 
 TEST(CartRom, InTwoChipsIsSelectedByA20) {
@@ -35,13 +35,13 @@ TEST(CartRom, InTwoChipsIsSelectedByA20) {
 TEST(CartRom, OfTenMegabytesIsLinear) {
     Probe probe;
     for (const u32 bank : {0x20, 0x40, 0x7F, 0x80, 0x81, 0x9F}) probe.expect_page(bank, bank);
-    probe.expect_code(0x9F'8000, 0x9F'8000).z80_expect8(0x90'4100, 0x90).check({.size = 10 * MB});
+    probe.expect_code(0x9F8000, 0x9F8000).z80_expect8(0x904100, 0x90).check({.size = 10 * MB});
 }
 
 TEST(CartRom, IsRotatedByAWriteToTheTimeArea) {
     Probe probe;
     probe.write8(0xA13005, 0).pause().expect_page(0x00, 0x05).expect_page(0x3A, 0x3F);
-    probe.expect_page(0x3B, 0x00).expect_code(0x01'0000, 0x06'0000).check_resumed({.size = 4 * MB});
+    probe.expect_page(0x3B, 0x00).expect_code(0x010000, 0x060000).check_resumed({.size = 4 * MB});
 }
 
 TEST(CartRom, LeavesNothingToTheNextGame) {
@@ -50,7 +50,7 @@ TEST(CartRom, LeavesNothingToTheNextGame) {
 
     // Rotation reaches beyond the padded image.
     Probe next;
-    next.expect_open16(0xA13000).write8(0xA13010, 0).expect16(0x00'4100, 0);
+    next.expect_open16(0xA13000).write8(0xA13010, 0).expect16(0x004100, 0);
     ASSERT_TRUE(console.load(next.game({.size = MB})));
     next.check(console);
 }
@@ -58,15 +58,15 @@ TEST(CartRom, LeavesNothingToTheNextGame) {
 TEST(JCart, HasPadPortsWhenListedAndSmallEnough) {
     constexpr u16 NO_BUTTONS = 0x3F7F;
     Probe with, without;
-    with.write16(0x38'0000, 1).expect16(0x38'0000, NO_BUTTONS).expect16(0x3F'FFFE, NO_BUTTONS);
-    with.write16(0x3F'FFFE, 0).expect16(0x38'0000, 0x3333).expect8(0x3F'4100, 0x1F);
+    with.write16(0x380000, 1).expect16(0x380000, NO_BUTTONS).expect16(0x3FFFFE, NO_BUTTONS);
+    with.write16(0x3FFFFE, 0).expect16(0x380000, 0x3333).expect8(0x3F4100, 0x1F);
     with.check({.serial = " T-120096-50"});
     with.check({.serial = " 00000000-00", .checksum = 0x168B});
 
     without.expect_page(0x38, 0x18).check({.serial = " 00000000-00", .checksum = 0x168C});
     Probe{}
         .expect_page(0x38, 0x38)
-        .check({.size = 0x39'0000, .serial = " T-120066-00", .checksum = 0x16A4});
+        .check({.size = 0x390000, .serial = " T-120066-00", .checksum = 0x16A4});
 }
 
 TEST(JCart, GivesPortBBackAfterAnyNumberOfBringUps) {
@@ -91,12 +91,12 @@ TEST(JCart, GivesPortBBackAfterAnyNumberOfBringUps) {
 
 TEST(CartOnMegaCd, LeavesTheExpansionBanksToTheMegaCd) {
     ConsoleSetup setup{.options = {{"lock_on", "game genie"}}};
-    setup.files["bios_CD_U.bin"] = stamped_bytes(128 * KB, 0xB0'0000);
-    setup.files["ggenie.bin"] = stamped_bytes(32 * KB, 0xC0'0000);
+    setup.files["bios_CD_U.bin"] = stamped_bytes(128 * KB, 0xB00000);
+    setup.files["ggenie.bin"] = stamped_bytes(32 * KB, 0xC00000);
 
     // The checksums name a board whose registers are in bank 0x40, and the title an SVP.
     Probe probe;
-    probe.expect_page(0x00, 0x00).expect_page(0x30, 0x10).expect16(0x40'0000, stamp(0xB0'0000));
+    probe.expect_page(0x00, 0x00).expect_page(0x30, 0x10).expect16(0x400000, stamp(0xB00000));
     probe.pause().expect_page(0x41, 0xB1).expect_open16(0xA15000);
     probe.check_resumed({.title = "FLUX Virtua Racing", .checksum = 0, .computed_checksum = 0xED61},
                         setup);

@@ -1,3 +1,4 @@
+// The RAM and the EEPROM on 8-bit cartridges.
 #include "mscart/stamped_game.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// What the 8-bit game database decides.
 #include "cart/ms/game_table.h"
 
 #include <set>

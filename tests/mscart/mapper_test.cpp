@@ -1,3 +1,4 @@
+// Bank switching on 8-bit cartridges.
 #include "mscart/stamped_game.h"
 
 namespace {

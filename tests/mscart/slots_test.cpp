@@ -1,3 +1,4 @@
+// Switching between the cartridge slot and the BIOS slot.
 #include "bus/bus.h"
 #include "cart/cartridge.h"
 #include "cpuz80/cpuz80.h"
@@ -56,7 +57,7 @@ protected:
         fill(0, cartridge.rom_size, 0xC0);
         bios_size = size;
         mscart_hook_load_bios = [] {
-            fill(CART_MS_BIOS_AREA, bios_size, 0xB0);
+            fill(MSCART_BIOS_AREA_OFFSET, bios_size, 0xB0);
             return bios_size;
         };
         sys_hardware = hardware;

@@ -1,8 +1,9 @@
+// Stamps an 8-bit image, and forges its CRC.
 #include "mscart/stamped_game.h"
 
 #include <zlib.h>
 
-// Runs the CRC backwards over those bytes.
+// Runs the CRC backwards over the last four bytes.
 void forge_crc(Bytes& image, u32 crc) {
     constexpr u32 POLYNOMIAL = 0xEDB88320;
     u32 remainder = ~crc;

@@ -43,14 +43,14 @@ Code set_xy(u16 x, u16 y) { return code({ld(X, imm(x)), ld(Y, imm(y))}); }
 std::vector<u8> saved() {
     std::vector<u8> state(STATE_SIZE + 1, 0xEE);
     StateWriter writer{state};
-    svp_save_state(writer);
+    svp_transfer(writer);
     state.resize(writer.position());
     return state;
 }
 
 void load(std::span<const u8> state) {
     StateReader reader{state};
-    svp_load_state(reader);
+    svp_transfer(reader);
 }
 
 struct Ssp : testing::Test {

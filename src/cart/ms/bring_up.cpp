@@ -64,8 +64,9 @@ void set_up_backup(MsMapperKind mapper) {
 
 RegionCode mscart_detect_region() {
     const u32 crc = image_crc();
-    if (sys_config.ym2413 != 0 && is_listed(crc, MSCART_JAPANESE_FM_GAMES))
+    if (sys_config.ym2413 != 0 && is_listed(crc, MSCART_JAPANESE_FM_GAMES)) {
         return REGION_JAPAN_NTSC;
+    }
     if (const MsGameEntry* game = find_game(crc)) return game->region;
     return sys_hardware == HW_MARK_III ? REGION_JAPAN_NTSC : REGION_USA;
 }

@@ -1,3 +1,4 @@
+// The 8-bit games that need a particular board, console, region or controller.
 #include "cart/ms/game_table.h"
 
 #include "cart/cartridge.h"

@@ -1,14 +1,9 @@
-// The memory map that every 8-bit cartridge starts from, and those that switch no pages.
+// The memory map that every 8-bit cartridge starts from.
 #include "cart/ms/mapper.h"
 
 #include "common/machine.h"
-#include "input/input.h"
 
 namespace {
-
-constexpr u16 TABLET_SELECT_AXIS = 0x6000;
-constexpr u16 TABLET_STATUS = 0x8000;
-constexpr u16 TABLET_POSITION = 0xA000;
 
 std::array<u8, CPUZ80_PAGE_SIZE> write_sink;
 
@@ -22,29 +17,6 @@ u32 console_ram_size() {
     if (mscart_slot.mapper == MSMAPPER_RAM_C000_8K) return 8 * KB;
     if (sys_hardware == HW_SG1000) return 1 * KB;
     return sys_hardware == HW_SG1000_II ? 2 * KB : 8 * KB;
-}
-
-u8 mscart_read_tablet(u16 address) {
-    if (address == TABLET_STATUS) return high_byte(tablet_terebi_read());
-    if (address == TABLET_POSITION) return low_byte(tablet_terebi_read());
-    return mscart_read_plain(address);
-}
-
-void mscart_write_tablet(u16 address, u8 data) {
-    if (address == TABLET_SELECT_AXIS) return tablet_terebi_write(data);
-    mscart_write_plain(address, data);
-}
-
-void install_unpaged_board() {
-    switch (mscart_active.mapper) {
-        case MSMAPPER_RAM_2000: mscart_map_ram({0x2000, 8 * KB}, mscart_extra_ram); break;
-        case MSMAPPER_RAM_8000: mscart_map_ram({0x8000, 16 * KB}, mscart_extra_ram); break;
-        case MSMAPPER_TEREBI:
-            cpu_z80.read_mem = mscart_read_tablet;
-            cpu_z80.write_mem = mscart_write_tablet;
-            break;
-        default: break;
-    }
 }
 
 }  // namespace
@@ -77,6 +49,6 @@ void mscart_reset_mapper() {
     switch (mscart_page_size(mscart_active.mapper)) {
         case 16 * KB: mscart_install_16k_mapper(); break;
         case 8 * KB: mscart_install_8k_mapper(); break;
-        default: install_unpaged_board(); break;
+        default: mscart_install_unpaged_board(); break;
     }
 }

@@ -93,3 +93,4 @@ inline void mscart_write_plain(u16 address, u8 data) {
 // Each applies the registers of one family of mappers over the plain maps, and installs its hooks.
 void mscart_install_16k_mapper();
 void mscart_install_8k_mapper();
+void mscart_install_unpaged_board();

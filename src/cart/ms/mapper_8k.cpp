@@ -30,12 +30,6 @@ void select_16k_page(Window first, u8 page) {
     select_page(first + 1, page * 2 + 1);
 }
 
-constexpr u8 reverse_bits(u8 byte) {
-    u8 reversed = 0;
-    for (int bit = 0; bit < 8; ++bit) reversed = reversed << 1 | (byte >> bit & 1);
-    return reversed;
-}
-
 void mscart_write_8k_regs(u16 address, u8 data) {
     if (address < WINDOW_COUNT) return select_page(address, data);
     mscart_write_plain(address, data);
@@ -57,9 +51,9 @@ void mscart_write_8k_swap(u16 address, u8 data) {
 // The game mirrors its tiles by reading them back to front. Fetches are left alone.
 u8 mscart_read_bitswap(u16 address) {
     const u8 byte = mscart_read_plain(address);
-    if (address < 0x4000 || address >= MSCART_RAM_WINDOW.start) return byte;
-    const u8 page = (*mscart_active.regs)[address < 0x8000 ? WINDOW_4000 : WINDOW_8000];
-    return page & PAGE_REVERSE_BITS ? reverse_bits(byte) : byte;
+    if (address < WINDOW_START[WINDOW_4000] || address >= MSCART_RAM_WINDOW.start) return byte;
+    const Window pair = address < WINDOW_START[WINDOW_8000] ? WINDOW_4000 : WINDOW_8000;
+    return (*mscart_active.regs)[pair] & PAGE_REVERSE_BITS ? reverse_bits(byte) : byte;
 }
 
 }  // namespace

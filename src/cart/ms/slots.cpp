@@ -1,3 +1,4 @@
+// Which slot the Z80 sees: after a reset, a write to the memory-control port, or a loaded state.
 #include "cart/ms/slots.h"
 
 #include <string_view>
@@ -19,7 +20,8 @@ constexpr u8 MS_MEMORY_CONTROL_RESET_CART = 0xA8;
 
 constexpr u32 LARGEST_BIOS = 1 * MB;
 
-constexpr std::string_view STATE_EXTRA_RAM_TAG = "RAM!";
+// Only the boards with RAM of their own end their block with this, and older states lack it.
+constexpr std::string_view EXTRA_RAM_TAG = "RAM!";
 
 bool game_is_in_bios_slot;
 
@@ -57,7 +59,7 @@ void fill_bios_slot() {
     }
     // A negative size says that the same image is still in memory.
     if (const int size = mscart_hook_load_bios(); size >= 0) {
-        mscart_bios_slot.rom = std::span{cartridge.rom}.subspan(CART_MS_BIOS_AREA);
+        mscart_bios_slot.rom = std::span{cartridge.rom}.subspan(MSCART_BIOS_AREA_OFFSET);
         mscart_bios_slot.mapper = mscart_default_mapper(size);
         mscart_bios_slot.pages = size / mscart_page_size(mscart_bios_slot.mapper);
     }
@@ -74,6 +76,12 @@ MsMapperRegisters power_on_registers(MsMapperKind mapper) {
 
 bool cartridge_has_extra_ram() {
     return mscart_slot.mapper == MSMAPPER_RAM_2000 || mscart_slot.mapper == MSMAPPER_RAM_8000;
+}
+
+template <class Stream>
+void mscart_transfer(Stream& stream) {
+    stream.bytes(*mscart_active.regs);
+    if (cartridge_has_extra_ram() && stream.tag(EXTRA_RAM_TAG)) stream.bytes(mscart_extra_ram);
 }
 
 }  // namespace
@@ -114,20 +122,12 @@ void mscart_switch_slot(u8 enable_bits) {
     rebuild_maps(bios_enabled);
 }
 
-void mscart_save_state(StateWriter& stream) {
-    stream.bytes(*mscart_active.regs);
-    if (cartridge_has_extra_ram()) {
-        stream.tag(STATE_EXTRA_RAM_TAG);
-        stream.bytes(mscart_extra_ram);
-    }
-}
+void mscart_save_state(StateWriter& stream) { mscart_transfer(stream); }
 
 void mscart_load_state(StateReader& stream) {
     // The state may be from before the move. If it has the cartridge off, it makes the move again.
     return_game_to_cartridge_slot();
     activate(boot_slot());
-    stream.bytes(*mscart_active.regs);
-    if (cartridge_has_extra_ram() && stream.tag(STATE_EXTRA_RAM_TAG))
-        stream.bytes(mscart_extra_ram);
-    mscart_switch_slot(static_cast<u8>(~io_regs[IO_REG_MS_MEMORY_CONTROL]));
+    mscart_transfer(stream);
+    mscart_switch_slot(low_byte(~io_regs[IO_REG_MS_MEMORY_CONTROL]));
 }

@@ -6,18 +6,18 @@
 #include <span>
 #include <utility>
 
-#include "bus/bus.h"
-#include "cart/cartridge.h"
+#include "cart/banks.h"
 #include "cart/svp/svp_board.h"
 
 namespace {
 
-constexpr u32 CART_SVP_AREA = 2 * MB;
 constexpr u32 SVP_BOARD_SIZE = 0x40500;
 static_assert(sizeof(SvpBoard) <= SVP_BOARD_SIZE);
 
-constexpr u32 DRAM_FIRST_BANK = 0x30;
-constexpr u32 DRAM_LAST_BANK = 0x31;
+constexpr BankRange DRAM_BANKS{0x30, 0x31};
+constexpr u32 DRAM_PAGE = cart_page_of(CART_SVP_AREA + offsetof(SvpBoard, dram));
+constexpr u32 TALL_VIEW_BANK = 0x39;
+constexpr u32 SHORT_VIEW_BANK = 0x3A;
 
 // Offsets in the page at $A15000.
 constexpr u8 MAILBOX_XST = 0x00;
@@ -52,18 +52,17 @@ constexpr ReadHandler svp_read_cell_3a0000 = read_cell_view<16>;
 
 // Byte accesses and the Z80's window keep the handlers of the ROM that the board's banks replace.
 void svp_init() {
-    const auto area = std::span{cartridge.rom}.subspan(CART_SVP_AREA, SVP_BOARD_SIZE);
+    const auto area = cart_area(CART_SVP_AREA, SVP_BOARD_SIZE);
     std::ranges::fill(area, 0);
     svp_board = new (area.data()) SvpBoard{};
 
-    bus_map_memory({DRAM_FIRST_BANK, DRAM_LAST_BANK},
-                   area.subspan(offsetof(SvpBoard, dram), sizeof SvpBoard::dram));
-    for (const u32 bank : {DRAM_FIRST_BANK, DRAM_LAST_BANK}) {
+    cart_show_pages(DRAM_BANKS, DRAM_PAGE);
+    for (u32 bank = DRAM_BANKS.first; bank <= DRAM_BANKS.last; ++bank) {
         cpu_main.memory_map[bank].read_word = nullptr;
         cpu_main.memory_map[bank].write_word = svp_write_dram16;
     }
-    cpu_main.memory_map[0x39].read_word = svp_read_cell_390000;
-    cpu_main.memory_map[0x3A].read_word = svp_read_cell_3a0000;
+    cpu_main.memory_map[TALL_VIEW_BANK].read_word = svp_read_cell_390000;
+    cpu_main.memory_map[SHORT_VIEW_BANK].read_word = svp_read_cell_3a0000;
 }
 
 void svp_reset() {

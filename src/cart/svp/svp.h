@@ -1,11 +1,10 @@
 // The SVP board, as the cartridge code sees it. The console's side is in cart/cartridge.h.
 #pragma once
 
-class StateWriter;
-class StateReader;
-
 // Clears the board, points `svp_board` at it and maps its banks.
 void svp_init();
 void svp_reset();
-void svp_save_state(StateWriter& stream);
-void svp_load_state(StateReader& stream);
+
+// Saves to a StateWriter, or loads from a StateReader.
+template <class Stream>
+void svp_transfer(Stream& stream);

@@ -15,11 +15,15 @@ void ssp_transfer_register(Stream& stream, SspContext& ssp, u32 number) {
         case SSP_REG_A: return stream.u32(ssp.a);
         case SSP_REG_P: return stream.u32(ssp.p);
         case SSP_REG_PMC: return stream.u32(ssp.pmc);
-        default: stream.reserved(2); return stream.u16(ssp.regs[number]);
     }
+    stream.reserved(2);
+    stream.u16(ssp.regs[number]);
 }
 
-// The rest of the program image is the ROM's, which the reset before a load has copied.
+}  // namespace
+
+// The rest of the program image is the ROM's, which the reset before a load has copied. The stack
+// index is bounded where it is used, so there is nothing to sanitize.
 template <class Stream>
 void svp_transfer(Stream& stream) {
     stream.words(std::span{svp_board->program}.first(SSP_IRAM_WORDS));
@@ -38,9 +42,5 @@ void svp_transfer(Stream& stream) {
     stream.reserved(120);
 }
 
-}  // namespace
-
-void svp_save_state(StateWriter& stream) { svp_transfer(stream); }
-
-// The stack index is bounded where it is used, so there is nothing to sanitize.
-void svp_load_state(StateReader& stream) { svp_transfer(stream); }
+template void svp_transfer(StateWriter&);
+template void svp_transfer(StateReader&);
