@@ -25,21 +25,23 @@ TEST_P(EitherCpu, LeavesUserModeByEachException) {
         u16 opcode;
         u32 vector, stacked_pc, clocks;
     } cases[] = {
-        {0x4AFC, 4, CODE, 34},  // ILLEGAL
-        {0x4E74, 4, CODE, 34},  // the 68010's RTD
-        {0x1008, 4, CODE, 34},  // MOVE.B A0,D0
-        {0xA123, 10, CODE, 4},  // line A
-        {0xF123, 11, CODE, 4},  // line F
-        {0x007C, 8, CODE, 34},  // ORI to SR
-        {0x027C, 8, CODE, 34},  // ANDI to SR
-        {0x0A7C, 8, CODE, 34},  // EORI to SR
-        {0x46D8, 8, CODE, 34},  // MOVE (A0)+,SR
-        {0x4E60, 8, CODE, 34},  // MOVE A0,USP
-        {0x4E68, 8, CODE, 34},  // MOVE USP,A0
-        {0x4E70, 8, CODE, 34},  // RESET
-        {STOP, 8, CODE, 34},       {RTE, 8, CODE, 34}, {0x4E4F, 47, CODE + 2, 38},  // TRAP #15
-        {0x80FC, 5, CODE + 4, 42},                                                  // DIVU #0,D0
-        {0x81FC, 5, CODE + 4, 42},                                                  // DIVS #0,D0
+        {0x4AFC, 4, CODE, 34},       // ILLEGAL
+        {0x4E74, 4, CODE, 34},       // the 68010's RTD
+        {0x1008, 4, CODE, 34},       // MOVE.B A0,D0
+        {0xA123, 10, CODE, 4},       // line A
+        {0xF123, 11, CODE, 4},       // line F
+        {0x007C, 8, CODE, 34},       // ORI to SR
+        {0x027C, 8, CODE, 34},       // ANDI to SR
+        {0x0A7C, 8, CODE, 34},       // EORI to SR
+        {0x46D8, 8, CODE, 34},       // MOVE (A0)+,SR
+        {0x4E60, 8, CODE, 34},       // MOVE A0,USP
+        {0x4E68, 8, CODE, 34},       // MOVE USP,A0
+        {0x4E70, 8, CODE, 34},       // RESET
+        {0x4E72, 8, CODE, 34},       // STOP
+        {0x4E73, 8, CODE, 34},       // RTE
+        {0x4E4F, 47, CODE + 2, 38},  // TRAP #15
+        {0x80FC, 5, CODE + 4, 42},   // DIVU #0,D0
+        {0x81FC, 5, CODE + 4, 42},   // DIVS #0,D0
     };
     for (const auto& [opcode, vector, stacked_pc, clocks] : cases) {
         SCOPED_TRACE(testing::Message{} << std::hex << opcode);

@@ -118,7 +118,7 @@ TEST_P(EitherCpu, KeepsUncheckedOddAccessesInsideTheirBanks) {
 }
 
 TEST_P(EitherCpu, GivesTheCornerCasesOfD1IntoD0) {
-    constexpr u32 C = 1, V = 2, Z = 4, N = 8, X = 16;
+    constexpr u32 C = FLAG_C, V = FLAG_V, Z = FLAG_Z, N = FLAG_N, X = FLAG_X;
     constexpr u16 ABCD = 0xC101, SBCD = 0x8101, NBCD = 0x4800, DIVU = 0x80C1, DIVS = 0x81C1;
     constexpr u16 MULU = 0xC0C1, MULS = 0xC1C1, CHK = 0x4181, ROL = 0xE3B8, ROXR = 0xE2B0,
                   ASL = 0xE3A0;

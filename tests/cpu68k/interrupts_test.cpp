@@ -4,6 +4,7 @@
 namespace {
 
 using testing::ElementsAre;
+using testing::Pair;
 
 constexpr u32 LEVEL_4 = handler_of(28), LEVEL_6 = handler_of(30);
 constexpr u16 LOOP_FOR_EVER = 0x60FE;
@@ -83,6 +84,29 @@ TEST_P(EitherCpu, IsWokenFromAPollButNotFromAHaltedBus) {
     step();
     EXPECT_EQ(cpu.pc, LEVEL_4);
     EXPECT_EQ(cpu.halt_bits, 0u);
+}
+
+// The open bus needs the PC, every chip the clock, and a stall or a lockup moves the clock.
+TEST_P(EitherCpu, SharesItsPcAndClockWithABusHandler) {
+    static Cpu68kState* running;
+    static std::vector<std::pair<u32, u32>> seen;
+    running = &cpu;
+    seen.clear();
+    cpu.memory_map[bank_of(DEVICE)].read_word = [](u32) -> u32 {
+        seen.emplace_back(running->pc, running->cycle_count);
+        running->cycle_count += 100;
+        return 0;
+    };
+    on_write = [this] {
+        seen.emplace_back(cpu.pc, cpu.cycle_count);
+        cpu.cycle_count = cpu.cycle_target;
+    };
+    start({NOP, 0x3168, 2, 4, ADDQ_TO_D7});  // MOVE.W 2(A0),4(A0)
+    instance.run_until(1000);
+    EXPECT_THAT(seen, ElementsAre(Pair(CODE + 6, 4 * instance.clock),
+                                  Pair(CODE + 8, 4 * instance.clock + 100)));
+    EXPECT_EQ(cpu.cycle_count, 1000 + 20 * instance.clock);
+    EXPECT_EQ(d(7), 0u);
 }
 
 TEST_P(EitherCpu, FinishesAnInstructionAfterARunInsideIt) {

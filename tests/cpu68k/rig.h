@@ -5,6 +5,8 @@
 
 #include "cpu68k/cpu68k.h"
 
+constexpr u32 FLAG_C = 0x01, FLAG_V = 0x02, FLAG_Z = 0x04, FLAG_N = 0x08, FLAG_X = 0x10;
+
 struct Instance {
     const char* name;
     Cpu68kState& cpu;

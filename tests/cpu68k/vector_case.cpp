@@ -38,7 +38,7 @@ bool parse_snapshot(std::string_view& line, Snapshot& snapshot) {
 }  // namespace
 
 u32 Snapshot::byte(u32 address) const {
-    const auto found = std::ranges::find(memory, address & 0xFFFFFF, &MemoryByte::address);
+    const auto found = std::ranges::find(memory, bus_address(address), &MemoryByte::address);
     return found == memory.end() ? 0 : found->value;
 }
 
@@ -49,11 +49,17 @@ u32 VectorCase::operand_address(u32 bytes) const {
     const u32 number = extension >> 12;
     const u32 xn = number < 8 ? before.regs[number] : before.address_register(number - 8);
     const u32 index = s8(extension) + (extension & 0x800 ? xn : s16(xn));
-    const u32 by_mode[] = {0,         0, an, an, an - (y() == 7 ? 2 : bytes), an + s16(extension),
-                           an + index};
-    const u32 by_register[] = {u32(s16(extension)), extension << 16 | before.word(pc + 2),
-                               pc + s16(extension), pc + index, pc};
-    return (mode() < 7 ? by_mode[mode()] : by_register[y()]) & 0xFFFFFF;
+    const u32 decrement = bytes == 1 && y() == 7 ? 2 : bytes;
+    const u32 by_mode[] = {0, 0, an, an, an - decrement, an + s16(extension), an + index};
+    const u32 by_register[] = {u32(s16(extension)), before.long_word(pc), pc + s16(extension),
+                               pc + index, pc};
+    return bus_address(mode() < 7 ? by_mode[mode()] : by_register[y()]);
+}
+
+u32 VectorCase::next_instruction() const {
+    const bool has_extension = mode() >= 5 && !is("0100 1110 01 kkkkkk");
+    const bool has_long_address = is("kkkk kkkk kk 111001");
+    return before.pc + 2 * (1 + has_extension + has_long_address);
 }
 
 std::optional<VectorCase> parse_vector_case(std::string_view line) {

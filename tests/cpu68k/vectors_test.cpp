@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <string>
 
@@ -14,21 +15,27 @@ namespace {
 
 using Case = const VectorCase&;
 
-constexpr u32 FLAG_C = 0x01, FLAG_V = 0x02, FLAG_Z = 0x04, FLAG_N = 0x08, FLAG_X = 0x10, ALL = ~0u;
+constexpr u32 ALL = ~0u;
 
-bool is_abcd(Case c) { return c.is(0xF1F0, 0xC100); }
-bool is_sbcd(Case c) { return c.is(0xF1F0, 0x8100); }
-bool is_nbcd(Case c) { return c.is(0xFFC0, 0x4800); }
+bool is_abcd(Case c) { return c.is("1100 xxx 10000 m yyy"); }
+bool is_sbcd(Case c) { return c.is("1000 xxx 10000 m yyy"); }
+bool is_nbcd(Case c) { return c.is("0100 1000 00 eeeeee"); }
 bool is_bcd(Case c) { return is_abcd(c) || is_sbcd(c) || is_nbcd(c); }
-bool is_chk(Case c) { return c.is(0xF1C0, 0x4180); }
-bool is_divide(Case c) { return c.is(0xF0C0, 0x80C0); }
-bool is_tas_on_memory(Case c) { return c.is(0xFFC0, 0x4AC0) && c.mode() != 0; }
+bool is_chk(Case c) { return c.is("0100 xxx 110 eeeeee"); }
+bool is_divs(Case c) { return c.is("1000 xxx 111 eeeeee"); }
+bool is_divide(Case c) { return c.is("1000 xxx 011 eeeeee") || is_divs(c); }
+bool is_trap(Case c) { return c.is("0100 1110 0100 vvvv") || c.is("0100 1110 0111 0110"); }
+bool is_tas_on_memory(Case c) { return c.is("0100 1010 11 eeeeee") && c.mode() != 0; }
+
+bool takes_exception(Case c) {
+    return (is_trap(c) || is_chk(c) || is_divide(c)) && c.after.pc != c.next_instruction();
+}
 
 // The byte in memory that a decimal instruction or TAS writes.
 u32 result_address(Case c) {
     if (!is_abcd(c) && !is_sbcd(c)) return c.operand_address(1);
     const u32 decrement = (c.x() == 7 ? 2 : 1) * (c.x() == c.y() ? 2 : 1);
-    return (c.before.address_register(c.x()) - decrement) & 0xFFFFFF;
+    return bus_address(c.before.address_register(c.x()) - decrement);
 }
 
 u32 result_register(Case c) { return is_abcd(c) || is_sbcd(c) ? c.x() : c.y(); }
@@ -45,8 +52,15 @@ u32 bcd_source(Case c) {
 }
 
 bool has_non_decimal_digit(Case c) {
-    const auto is_decimal = [](u32 byte) { return byte % 16 <= 9 && byte / 16 <= 9; };
-    return is_bcd(c) && !(is_decimal(bcd_source(c)) && is_decimal(bcd_destination(c)));
+    const auto valid = [](u32 byte) { return byte % 16 <= 9 && byte / 16 <= 9; };
+    return is_bcd(c) && !(valid(bcd_source(c)) && valid(bcd_destination(c)));
+}
+
+bool is_decimal(Case c) { return is_bcd(c) && !has_non_decimal_digit(c); }
+
+u32 decimal_overflow(Case c) {
+    if (is_abcd(c)) return c.after.sr & FLAG_N ? FLAG_V : 0;
+    return is_nbcd(c) && bcd_destination(c) == 0x20 && !(c.before.sr & FLAG_X) ? FLAG_V : 0;
 }
 
 s32 word_source(Case c) {
@@ -56,34 +70,46 @@ s32 word_source(Case c) {
 bool divides_by_zero(Case c) { return is_divide(c) && word_source(c) == 0; }
 bool overflows(Case c) { return is_divide(c) && !divides_by_zero(c) && c.after.sr & FLAG_V; }
 
+s64 dividend(Case c) { return s32(c.before.regs[c.x()]); }
+u32 quotient_magnitude(Case c) { return std::abs(dividend(c) / word_source(c)); }
+
 bool divs_overflows_late(Case c) {
-    return c.is(0xF1C0, 0x81C0) && overflows(c) &&
-           std::abs(s64{s32(c.before.regs[c.x()])} / word_source(c)) <= 0xFFFF;
+    return is_divs(c) && overflows(c) && quotient_magnitude(c) <= 0xFFFF;
+}
+
+// The vectors have the time of an overflow that is seen at once.
+u32 full_divs_clocks(Case c) {
+    const bool negative = dividend(c) < 0;
+    const u32 operand_clocks = c.clocks - (negative ? 18 : 16);
+    const u32 sign_clocks = word_source(c) < 0 ? (negative ? 124 : 122) : (negative ? 126 : 120);
+    return operand_clocks + sign_clocks + 2 * (15 - std::popcount(quotient_magnitude(c) >> 1));
 }
 
 bool chk_exceeds_bound(Case c) { return s16(c.before.regs[c.x()]) > word_source(c); }
 
 bool changes_low_word_bit(Case c) {
-    const bool by_register = c.is(0xF138, 0x0100);
-    if ((!by_register && !c.is(0xFF38, 0x0800)) || c.is(0x00C0, 0)) return false;
-    return (by_register ? c.before.regs[c.x()] : c.before.word(c.before.pc + 2)) % 32 < 16;
+    if (c.is("0000 kkkk 00 eeeeee")) return false;  // BTST
+    if (c.is("0000 xxx1 tt 000yyy")) return c.before.regs[c.x()] % 32 < 16;
+    return c.is("0000 1000 tt 000yyy") && c.before.word(c.before.pc + 2) % 32 < 16;
 }
 
 bool shifts_sign_past_size(Case c) {
-    if (!c.is(0xF138, 0xE020) || c.is(0x00C0, 0x00C0)) return false;
+    if (!c.is("1110 xxx0 0s100 yyy") && !c.is("1110 xxx0 10100 yyy")) return false;
     const u32 bits = 8 << (c.opcode() >> 6 & 3);
     return c.before.regs[c.x()] % 64 > bits && c.before.regs[c.y()] >> (bits - 1) & 1;
 }
 
 bool byte_shift_changes_long(Case c) {
-    return c.is(0xF1F8, 0xE100) && (c.before.regs[c.y()] ^ c.after.regs[c.y()]) > 0xFF;
+    return c.is("1110 kkk1 00000 yyy") && (c.before.regs[c.y()] ^ c.after.regs[c.y()]) > 0xFF;
 }
+
+u32 shifted_byte(Case c) { return low_byte(c.before.regs[c.y()] << (c.x() ? c.x() : 8)); }
 
 // FLAGS are those in SR and those in an exception's frame.
 enum Field { CLOCKS, FLAGS, RESULT, STACKED_PC, OTHER };
 
 // Where the core differs from the vectors on purpose: when, in which bits of which field, and what
-// it has there instead. Rows without such a rule have their values in the other tests.
+// it has there instead. A row without such a rule has its values in the other tests.
 struct Departure {
     const char* reason;
     bool (*applies)(Case);
@@ -103,17 +129,18 @@ u32 flags_before(Case c) { return c.before.sr; }
 
 // clang-format off
 const Departure DEPARTURES[] = {
-    {"ABCD, SBCD, NBCD: V is undefined",
-     is_bcd, FLAGS, FLAG_V},
-    {"SBCD: N is undefined, and follows the borrow",
-     is_sbcd, FLAGS, FLAG_N},
+    {"ABCD, SBCD, NBCD of decimal digits: V is undefined",
+     is_decimal, FLAGS, FLAG_V, decimal_overflow},
+    {"SBCD of decimal digits: N is undefined, and follows the borrow",
+     [](Case c) { return is_sbcd(c) && is_decimal(c); },
+     FLAGS, FLAG_N, [](Case c) { return c.after.sr & FLAG_C ? FLAG_N : 0; }},
     {"NBCD of 0 without X: N is undefined, and set",
      [](Case c) { return is_nbcd(c) && bcd_destination(c) == 0 && !(c.before.sr & FLAG_X); },
      FLAGS, FLAG_N, all_set},
     {"ABCD, SBCD, NBCD of a digit above 9: the result is undefined",
      has_non_decimal_digit, RESULT, 0xFF},
     {"ABCD, SBCD, NBCD of a digit above 9: so are the flags that follow from it",
-     has_non_decimal_digit, FLAGS, FLAG_X | FLAG_N | FLAG_Z | FLAG_C},
+     has_non_decimal_digit, FLAGS, FLAG_X | FLAG_N | FLAG_Z | FLAG_V | FLAG_C},
     {"CHK of 0: Z is undefined, and set",
      [](Case c) { return is_chk(c) && u16(c.before.regs[c.x()]) == 0; }, FLAGS, FLAG_Z, all_set},
     {"DIVU, DIVS that overflow: N is undefined, and set",
@@ -127,40 +154,36 @@ const Departure DEPARTURES[] = {
     {"TAS on memory: 14 clocks and the operand's time, not 10",
      is_tas_on_memory, CLOCKS, ALL, clocks_plus<4>},
     {"TRAP, and TRAPV that traps: the instruction's 4 clocks come on top of the exception's 34",
-     [](Case c) { return c.is(0xFFF0, 0x4E40) || (c.opcode() == 0x4E76 && c.traps()); },
-     CLOCKS, ALL, clocks_plus<4>},
+     [](Case c) { return is_trap(c) && takes_exception(c); }, CLOCKS, ALL, clocks_plus<4>},
     {"CHK that traps: the instruction's 10 clocks come on top of the exception's 40",
-     [](Case c) { return is_chk(c) && c.traps(); },
+     [](Case c) { return is_chk(c) && takes_exception(c); },
      CLOCKS, ALL, [](Case c) { return c.clocks + (chk_exceeds_bound(c) ? 12 : 10); }},
     {"BCHG, BCLR, BSET of bits 0-15 of Dn: charged like bits 16-31",
      changes_low_word_bit, CLOCKS, ALL, clocks_plus<2>},
     {"BTST Dn,#data: 8 clocks, as for any operand of one read, not 10",
-     [](Case c) { return c.is(0xF1FF, 0x013C); }, CLOCKS, ALL, clocks_plus<-2>},
+     [](Case c) { return c.is("0000 xxx 100 111100"); }, CLOCKS, ALL, clocks_plus<-2>},
     {"ANDI.L to Dn: the manual's 14 clocks, not 16",
-     [](Case c) { return c.is(0xFFF8, 0x0280); }, CLOCKS, ALL, clocks_plus<-2>},
+     [](Case c) { return c.is("0000 0010 10 000yyy"); }, CLOCKS, ALL, clocks_plus<-2>},
     {"ADDQ.L, SUBQ.L to An: the manual's 8 clocks, not 6",
-     [](Case c) { return c.is(0xF0F8, 0x5088); }, CLOCKS, ALL, clocks_plus<2>},
+     [](Case c) { return c.is("0101 kkk t10 001yyy"); }, CLOCKS, ALL, clocks_plus<2>},
     {"DIVS whose quotient fits 16 bits but not with its sign: overflows after the full time",
-     divs_overflows_late, CLOCKS},
+     divs_overflows_late, CLOCKS, ALL, full_divs_clocks},
 
     {"vectors' mistake: ASR of a negative value by more than its size still shifts out ones",
      shifts_sign_past_size, FLAGS, FLAG_X | FLAG_C, all_set},
     {"vectors' mistake: ASL.B cannot change the upper 24 bits of Dn",
-     byte_shift_changes_long, RESULT, ALL, [](Case c) {
-         const u32 value = c.before.regs[c.y()];
-         return (value & ~0xFFu) | low_byte(value << (c.x() ? c.x() : 8));
-     }},
+     byte_shift_changes_long, RESULT, ALL,
+     [](Case c) { return (c.before.regs[c.y()] & ~0xFFu) | shifted_byte(c); }},
+    {"vectors' mistake: and its N and Z are those of the true result",
+     byte_shift_changes_long, FLAGS, FLAG_N | FLAG_Z,
+     [](Case c) { return (shifted_byte(c) > 0x7F ? FLAG_N : 0) | (shifted_byte(c) ? 0 : FLAG_Z); }},
     {"vectors' mistake: a division by zero stacks the next instruction's address, not its own",
-     divides_by_zero, STACKED_PC},
+     divides_by_zero, STACKED_PC, ALL, [](Case c) { return c.next_instruction(); }},
 };
 // clang-format on
 
-Field field_at(Case c, u32 address) {
-    const u32 frame_offset = address - c.after.ssp;
-    if (c.traps() && frame_offset == 1) return FLAGS;
-    if (c.traps() && frame_offset >= 2 && frame_offset < 6) return STACKED_PC;
-    const bool writes_byte = (is_bcd(c) && c.mode() != 0) || is_tas_on_memory(c);
-    return writes_byte && address == result_address(c) ? RESULT : OTHER;
+bool writes_result_at(Case c, u32 address) {
+    return ((is_bcd(c) && c.mode() != 0) || is_tas_on_memory(c)) && address == result_address(c);
 }
 
 void load(const Instance& instance, Memory68k& memory, Case c) {
@@ -194,8 +217,9 @@ private:
         load(instance, memory_, c);
         applies_.clear();
         for (const Departure& row : DEPARTURES) {
-            if ((!row.only_on || row.only_on == &instance) && row.applies(c))
+            if ((!row.only_on || row.only_on == &instance) && row.applies(c)) {
                 applies_.push_back(&row);
+            }
         }
 
         const auto compare = [&](const char* what, u32 number, Field field, u32 found, u32 listed) {
@@ -215,8 +239,18 @@ private:
         compare("register", CPU68K_PC, OTHER, instance.get_reg(CPU68K_PC), c.after.pc);
         compare("register", CPU68K_USP, OTHER, instance.get_reg(CPU68K_USP), c.after.usp);
         compare("register", CPU68K_SSP, OTHER, instance.get_reg(CPU68K_SSP), c.after.ssp);
+
+        const u32 frame = c.after.ssp;
+        const u32 frame_size = takes_exception(c) ? 6 : 0;
+        if (frame_size != 0) {
+            compare("frame", 0, FLAGS, memory_.word(frame), c.after.word(frame));
+            compare("frame", 2, STACKED_PC, memory_.long_word(frame + 2),
+                    c.after.long_word(frame + 2));
+        }
         for (const auto& [address, value] : c.after.memory) {
-            compare("memory", address, field_at(c, address), memory_.byte(address), value);
+            if (bus_address(address - frame) < frame_size) continue;
+            const Field field = writes_result_at(c, address) ? RESULT : OTHER;
+            compare("memory", address, field, memory_.byte(address), value);
         }
     }
 
