@@ -289,7 +289,7 @@ void cdc_run_dma() {
     cdc_dma_write((cdc.dbc + 1) / 2);
     cdc.dma_target = CDC_DMA_NONE;
     end_transfer();
-    mcd_wake(cpu_sub, MCD_POLL_CDC_TRANSFER, mcd_state.cycles);
+    mcd_announce_to_sub(MCD_POLL_CDC_TRANSFER);
 }
 
 void cdc_save_state(StateWriter& stream) { cdc_transfer(stream); }

@@ -1,5 +1,7 @@
 #include "megacd/cpu_sync.h"
 
+#include "megacd/mcd_state.h"
+
 namespace {
 
 // How close two reads must be to belong to one tight loop.
@@ -46,11 +48,20 @@ void catch_up(const Cpu68kState& cpu, void (*run_until)(u32), u32 time) {
     catching_up = false;
 }
 
-void announce_write(Cpu68kState& other, void (*run_until)(u32), u32 time, u32 mask) {
-    catch_up(other, run_until, time);
-    mcd_wake(other, mask, time);
+// A CPU that sleeps on the register resumes at the time of the change. Earlier reads no longer
+// count, or the one that brings the new value could be the one that ends in sleep.
+void announce_change(Cpu68kState& reader, u32 mask, u32 time) {
+    if (reader.halt_bits & mask) {
+        reader.cycle_count = time;
+        reader.halt_bits &= CPU68K_HALT_STOP | CPU68K_HALT_BUS;
+    }
     cpu_main.poll.mask &= ~mask;
     cpu_sub.poll.mask &= ~mask;
+}
+
+void announce_write(Cpu68kState& other, void (*run_until)(u32), u32 time, u32 mask) {
+    catch_up(other, run_until, time);
+    announce_change(other, mask, time);
 }
 
 }  // namespace
@@ -71,8 +82,4 @@ void bus_sync_sub_cpu(u32 mask) {
     announce_write(cpu_sub, cpu68k_sub_run_until, mcd_main_time(), mask);
 }
 
-void mcd_wake(Cpu68kState& cpu, u32 mask, u32 time) {
-    if (!(cpu.halt_bits & mask)) return;
-    cpu.cycle_count = time;
-    cpu.halt_bits &= CPU68K_HALT_STOP | CPU68K_HALT_BUS;
-}
+void mcd_announce_to_sub(u32 mask) { announce_change(cpu_sub, mask, mcd_state.cycles); }

@@ -36,5 +36,5 @@ void mcd_catch_up_sub();
 void mcd_sync_main(u32 mask);
 void bus_sync_sub_cpu(u32 mask);
 
-// If the CPU sleeps on one of these registers, it resumes at the given time.
-void mcd_wake(Cpu68kState& cpu, u32 mask, u32 time);
+// Called between two lines, when a chip has changed a register that the sub-CPU may be polling.
+void mcd_announce_to_sub(u32 mask);

@@ -191,7 +191,7 @@ void draw_lines(u32 count) {
 void finish_operation() {
     mcd_byte(MCD_BYTE_IMAGE_VDOTS) = 0;
     mcd_byte(MCD_BYTE_GFX_STATUS) = 0;
-    mcd_wake(cpu_sub, MCD_POLL_GFX_BUSY, mcd_state.cycles);
+    mcd_announce_to_sub(MCD_POLL_GFX_BUSY);
     mcd_irq_pulse(MCD_IRQ_GFX);
 }
 

@@ -79,6 +79,19 @@ TEST(GateArray, IdleLoopSleepsUntilItsRegisterIsWritten) {
     EXPECT_GT(turns_of_loop({0x56C9, 0xFFF2}), 300);  // dbne d1: a loop that counts is not idle
 }
 
+// The chips finish between two lines, which can fall anywhere among a loop's first reads.
+TEST(GateArray, IdleLoopNeverSleepsOnAChipThatHasFinished) {
+    BootRom drawing, transferring;
+    for (u32 clocks = 200; clocks < 800; clocks += 20) {
+        drawing.sub().append(wait_for_line_start()).write16(SUB + 0x66, 0).wait_clocks(clocks);
+        drawing.sub().wait_until8(SUB + 0x58, 0x80, 0);
+        transferring.wait_ticks(1).start_transfer(5, 0, 16, 0x50000 / 8).sub().wait_clocks(clocks);
+        transferring.wait_for_transfer();
+    }
+    EXPECT_NO_THROW(drawing.run());
+    EXPECT_NO_THROW(transferring.run());
+}
+
 // Each CPU's first instruction on waking wakes the other, so time would stand still.
 TEST(GateArray, CpusThatKeepWakingEachOtherDoNotStopTheFrame) {
     const auto add_loop = [](Program68k& cpu, u32 read, u32 written, u32 counter) {
