@@ -143,11 +143,19 @@ void draw_cell_row(const auto& trace, std::size_t step, u32 pixel_address, u32 f
     }
 }
 
+// Lines are timed by the width that the operation began with. Pixels added later cost the program
+// nothing, so they stop at what the chip's nine-bit counter holds.
+u32 line_width() {
+    constexpr u32 COUNTER_LIMIT = 0x1FF;
+    const u32 limit = std::max(gfx.cycles_per_line / CLOCKS_PER_PIXEL, COUNTER_LIMIT);
+    return std::min<u32>(mcd_word(MCD_REG_IMAGE_HDOTS), limit);
+}
+
 template <u32 stamp_width, PriorityMode mode>
 [[gnu::flatten]] void draw_line() {
     Trace<stamp_width> trace{gfx.trace};
     u32 address = gfx.buffer_start;
-    for (u32 left = mcd_word(MCD_REG_IMAGE_HDOTS); left > 0;) {
+    for (u32 left = line_width(); left > 0;) {
         const u32 steps = std::min(left, trace.STRETCH - address % CELL_WIDTH);
         trace.walk(steps);
         left -= steps;

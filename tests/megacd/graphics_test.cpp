@@ -77,6 +77,17 @@ TEST(Graphics, TakesFiveClocksAPixelAndNeedsThe2MArrangement) {
                 ElementsAre(ticks(200 * 256 * 20 / 1536), 0, ticks(0), 0, ticks(0), 0, 0));
 }
 
+// The lines are timed by the first width, so an unbounded second one would take the host seconds.
+TEST(Graphics, LinesWidenedWhileItDrawsStopAtNineBits) {
+    constexpr u32 PIXEL_508 = IMAGE + 63 * 32 + 2, PIXEL_512 = IMAGE + 64 * 32;
+    BootRom rom;
+    rom.sub().write16(PIXEL_508, 0x1111).write16(PIXEL_512, 0x1111);
+    rom.sub().write16(SUB + 0x5E, 0x800).write16(SUB + 0x62, 1).write16(SUB + 0x64, 1);
+    rom.wait_ticks(1).sub().write16(SUB + 0x66, 0).write16(SUB + 0x62, 0xFFFF);
+    rom.sub().wait_until8(SUB + 0x58, 0x80, 0).read16(PIXEL_508).read16(PIXEL_512);
+    EXPECT_THAT(rom.run().sub, ElementsAre(0x0001, 0x1111));
+}
+
 // The chip's rules, a pixel at a time, on word RAM as a state holds it.
 struct PlainChip {
     Bytes ram;
