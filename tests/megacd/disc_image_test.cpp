@@ -74,6 +74,9 @@ TEST_F(DiscImage, CueSheetsKeepTheTracksBeforeTheirFirstFault) {
         {"\tTRACK 2 AUDIO\n\tPREGAP 00:02:00\n\tINDEX 1 00:08:00", {{0, 600}, {750, 1150}}},
         {"TRACK 02 AUDIO\nINDEX 01 00:04:00\nINDEX 02 00:05:00\nTRACK 03 AUDIO\nINDEX 01 00:08:00",
          {{0, 300}, {300, 600}, {600, 1000}}},
+        {"TRACK 02 AUDIO\nPREGAP 00:02:00\nINDEX 01 00:04:00\n"
+         "TRACK 03 AUDIO\nPREGAP 00:02:00\nINDEX 01 00:05:00\nTRACK 04 AUDIO\nINDEX 01 00:08:00",
+         {{0, 300}, {450, 525}, {675, 900}, {900, 1300}}},
         // In files of their own. A WAV header counts as a part of a sector.
         {third("\"a.raw\" BINARY"), three(10)},
         {third("\"a b.wav\" WAVE"), three(11)},

@@ -88,7 +88,7 @@ private:
     bool open_file(const FileLine& line) {
         InputFile input{directory_ + line.name};
         if (!input) return false;
-        pregap_ = 0;
+        pregap_ = previous_pregap_ = 0;
         file_ = line.binary ? std::make_shared<TrackFile>(std::move(input))
                             : TrackFile::open_audio(std::move(input));
         return file_ != nullptr;
@@ -126,8 +126,9 @@ private:
 
     // It runs to the end of the file, until a further track there says otherwise.
     void add_track_in_data_file(s32 time) {
-        if (previous_end_open_) previous().end = time;
+        if (previous_end_open_) previous().end = time + previous_pregap_;
         toc_.append({data_file(), cd_raw_bytes(pregap_), time + pregap_, toc_.end});
+        previous_pregap_ = pregap_;
         previous_end_open_ = true;
     }
 
@@ -135,6 +136,7 @@ private:
     CdToc& toc_;
     std::shared_ptr<TrackFile> file_;  // named, but not yet a track
     s32 pregap_ = 0;                   // sectors of the disc that are in no file
+    s32 previous_pregap_ = 0;          // those of them that come before the previous track
     bool previous_end_open_ = false;   // the next track's start will be the previous one's end
 };
 
