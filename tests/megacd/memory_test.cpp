@@ -193,6 +193,18 @@ TEST(MegaCdMemory, CartridgeBootMovesTheMegaCdUp) {
     EXPECT_FALSE(exists(resumed.folder() / "cart.brm"));
 }
 
+TEST(MegaCdMemory, CartridgeBootAttachesNoSvp) {
+    const auto mailbox = [](const std::string& title) {
+        Program68k program;
+        program.write16(0xA15000, 0x1234).read16(0xA15000);
+        Console console{program.game({.title = title}),
+                        {.files = {{"bios_CD_U.bin", Program68k{}.game().image}}}};
+        return console.run_to_end().at(0);
+    };
+    EXPECT_EQ(mailbox("Virtua Racing"), 0x1234);
+    EXPECT_NE(mailbox("Virtua Racing FLUX"), 0x1234);
+}
+
 TEST(MegaCdMemory, BiosLoadedAsAGameSurvivesAChangeOfHardware) {
     BootRom rom;
     rom.main().read8(0x400001);
