@@ -71,6 +71,18 @@ TEST(CartProtection, LatchesKeepWhatIsWrittenThroughAStateAndAReset) {
     EXPECT_EQ(console.save_state()[STATE_CART_REGISTERS + 1], 0x34);
 }
 
+TEST(CartProtection, WriteOnlyLatchesShowOnlyInAState) {
+    Probe probe;
+    probe.write8(0x400000, 0x12).write8(0x400001, 0x34).write8(0x400002, 0x56);
+    probe.expect_open16(0x400000);
+    for (const auto& [cart, latched] :
+         {std::pair{listed(0xA697, 0xA697), 0x12}, {listed(0x8104, 0x0517), 0x34}}) {
+        Console console{probe.game(cart)};
+        probe.check(console);
+        EXPECT_EQ(console.save_state()[STATE_CART_REGISTERS], latched);
+    }
+}
+
 TEST(CartProtection, TimeAreaLatchesReadBackHalved) {
     Probe probe;
     probe.expect16(0xA1303E, 0x0F).write16(0xA13002, 0x55).expect16(0xA13002, 0x2A);

@@ -60,6 +60,7 @@ TEST(JCart, HasPadPortsWhenListedAndSmallEnough) {
     Probe with, without;
     with.write16(0x380000, 1).expect16(0x380000, NO_BUTTONS).expect16(0x3FFFFE, NO_BUTTONS);
     with.write16(0x3FFFFE, 0).expect16(0x380000, 0x3333).expect8(0x3F4100, 0x1F);
+    with.write8(BACKUP_CONTROL, 0).expect_page(0x38, 0x18);  // which takes the ports away
     with.check({.serial = " T-120096-50"});
     with.check({.serial = " 00000000-00", .checksum = 0x168B});
 

@@ -70,6 +70,22 @@ TEST(LightGun, TheInterruptAndTheLatchEachNeedTheirEnableBit) {
                 ElementsAre(AT_START));
 }
 
+// The gun's level 2 and a waiting level 4 reach the 68000 as level 6.
+TEST(LightGun, ItsLevelIsOredOntoAPendingOne) {
+    constexpr u8 HINT_ENABLE = 0x10, EXTERNAL_INT_ENABLE = 0x08;
+    for (const auto& [hint, level] : {std::pair<u8, u16>{0, 2}, {HINT_ENABLE, 6}}) {
+        Program68k program = md_program();
+        for (const u16 taken : {2, 4, 6}) program.on_interrupt(taken, Program68k{}.report(taken));
+        program.vdp_register(10, 0x3F).wait_frames(1).vdp_register(0, 0x04 | hint);
+        program.vdp_register(11, EXTERNAL_INT_ENABLE).write8(control_of(DATA_B), 0x80);
+
+        // The gun's line, 96, lies between the first two line interrupts.
+        program.wait_line(100).set_sr(0x2000).wait_line(102).set_sr(0x2700);
+        Console console{program.game({.title = "SNATCHER"})};
+        EXPECT_EQ(console.run_to_end().at(0), level);
+    }
+}
+
 TEST(LightGun, StartsAtTheCentreWhateverRanBefore) {
     const Game game = gun_watcher({}).game({.title = "SNATCHER"});
     Console console{game};

@@ -3,6 +3,8 @@
 
 namespace {
 
+constexpr u32 JCART = 0x38FFFE;
+
 // Player n holds the directions that spell n + 1, so the pins UP to RIGHT read 14 - n.
 void tell_players_apart(Console& console) {
     for (unsigned player = 0; player < 8; ++player) {
@@ -83,7 +85,6 @@ TEST(MasterTap, EachFallOfThBringsTheNextPad) {
 }
 
 TEST(JCart, TheThirdAndFourthPlayersAreReadThroughTheCartridge) {
-    constexpr u32 JCART = 0x38FFFE;
     Program68k program = md_program();
     for (int step = 0; step < 3; ++step) {
         program.write16(JCART, 1).read16(JCART).write16(JCART, 0).read16(JCART);
@@ -98,6 +99,23 @@ TEST(JCart, TheThirdAndFourthPlayersAreReadThroughTheCartridge) {
         console.press(3, RETRO_DEVICE_ID_JOYPAD_START);
         EXPECT_THAT(console.run_to_end(),
                     ElementsAre(0x3B7C, 0x1330, 0x3B7C, 0x1330, 0x3B7C, last));
+    }
+}
+
+// Button A tells a pad of the cartridge's from the 2-button pad that the tap has in the same slot.
+TEST(JCart, ItsPadsReplaceThoseOfATapUnlessEightAlreadyPlay) {
+    const Game game =
+        md_program().read16(JCART).write16(JCART, 0).read16(JCART).game({.serial = " T-120096-50"});
+    const struct {
+        unsigned port_a, first_player;
+        u16 th_high, th_low;
+    } cases[] = {{ID_PAD_3, 2, 0x3B7C, 0x2320}, {ID_TEAM_3, 5, 0x3879, 0x3031}};
+    for (const auto& [port_a, first_player, th_high, th_low] : cases) {
+        Console console{game, {.controllers = {{0, port_a}, {1, ID_MASTER_TAP}}}};
+        tell_players_apart(console);
+        console.press(first_player, RETRO_DEVICE_ID_JOYPAD_Y);
+        console.press(first_player + 1, RETRO_DEVICE_ID_JOYPAD_Y);
+        EXPECT_THAT(console.run_to_end(), ElementsAre(th_high, th_low)) << port_a;
     }
 }
 

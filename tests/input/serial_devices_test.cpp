@@ -51,6 +51,17 @@ TEST(Mouse, AcknowledgesOnTheSecondRead) {
     EXPECT_THAT(masked(console.run_to_end(), 0x10), ElementsAre(0x10, 0x10, 0, 0, 0x10));
 }
 
+TEST(Mouse, InBothPortsIsOneMouseThatTheSecondPlayerMoves) {
+    Program68k program = md_program();
+    drive_high(program, DATA_A, 0x60);
+    for (const u8 pins : {0x20, 0x00, 0x20, 0x00, 0x20}) program.write8(DATA_A, pins);
+    Console console{program.read8(DATA_A).read8(DATA_B).game(),
+                    {.controllers = {{0, ID_MOUSE}, {1, ID_MOUSE}}}};
+    set_mouse(console, 0, RETRO_DEVICE_ID_MOUSE_LEFT, 1);
+    set_mouse(console, 1, RETRO_DEVICE_ID_MOUSE_RIGHT, 1);
+    EXPECT_THAT(masked(console.run_to_end(), 0x0F), ElementsAre(0x2, 0x2));
+}
+
 TEST(Paddle, ThChoosesTheHalfOverseasAndEveryReadDoesInJapan) {
     ProgramZ80 program = ms_program();
     program.out(MS_CONTROL, 0xFD).in(MS_PORT_DC).in(MS_PORT_DC);

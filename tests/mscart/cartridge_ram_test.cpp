@@ -71,6 +71,9 @@ TEST(ExtraRam, LiesWhereItsBoardPutsItAndSurvivesAState) {
 
 constexpr u16 EEPROM = 0x8000;
 constexpr u8 CS = 0x04, CLK = 0x02;
+constexpr u8 DISABLE_WRITES = 0x00, WRITE_ALL = 0x10, ERASE_ALL = 0x20, ENABLE_WRITES = 0x30;
+constexpr u8 WRITE = 0x40, READ = 0x80, ERASE = 0xC0;
+constexpr std::size_t EEPROM_SIZE = 128;
 
 void clock_in(ProgramZ80& program, u32 bits, int count) {
     while (count-- > 0) {
@@ -85,8 +88,16 @@ void send_command(ProgramZ80& program, u8 command) {
     clock_in(program, 0x100 | command, 9);
 }
 
+// Clocks a word out, and adds what each read should give.
+void expect_word(ProgramZ80& program, Report& expected, u16 word) {
+    for (int bit = 15; bit >= 0; --bit) {
+        clock_in(program, 0, 1);
+        program.read(EEPROM);
+        expected.push_back(CS | CLK | (word >> bit & 1));
+    }
+}
+
 TEST(Eeprom, AWordWrittenThroughTheMapperIsSavedAndReadsBack) {
-    constexpr u8 ENABLE_WRITES = 0x30, WRITE = 0x40, READ = 0x80;
     constexpr u16 WORD = 0xA5C3;
     ProgramZ80 program;
     program.write(0xFFFC, 0x08);
@@ -95,11 +106,7 @@ TEST(Eeprom, AWordWrittenThroughTheMapperIsSavedAndReadsBack) {
     clock_in(program, WORD, 16);
     send_command(program, READ | 5);
     Report expected;
-    for (int bit = 15; bit >= 0; --bit) {
-        clock_in(program, 0, 1);
-        program.read(EEPROM);
-        expected.push_back(CS | CLK | (WORD >> bit & 1));
-    }
+    expect_word(program, expected, WORD);
     // A reset also takes the chip off the bus, which shows the ROM's first byte, a jump.
     program.write(0xFFFC, 0x88).read(EEPROM).write(0xFFFC, 0x08).read(EEPROM);
     expected.insert(expected.end(), {0xC3, CLK | 1});
@@ -108,6 +115,47 @@ TEST(Eeprom, AWordWrittenThroughTheMapperIsSavedAndReadsBack) {
     EXPECT_EQ(console.run_to_end(), expected);
     EXPECT_THAT(Bytes(&console.save_ram()[9], &console.save_ram()[13]),
                 ElementsAre(0xFF, 0xC3, 0xA5, 0xFF));
+}
+
+TEST(Eeprom, ReadsASaveAfterADummyZeroAndWrapsFromTheLastWord) {
+    ProgramZ80 program;
+    send_command(program.write(0xFFFC, 0x08), READ | 63);
+    program.read(EEPROM);
+    Report expected{CS | CLK};
+    for (const u16 word : {0x1234, 0xC65A}) expect_word(program, expected, word);
+
+    Console console{stamped_game(program, {CRC_SEGA_EEPROM})};
+    store_word(&console.save_ram()[EEPROM_SIZE - 2], 0x1234);
+    store_word(&console.save_ram()[0], 0xC65A);
+    EXPECT_EQ(console.run_to_end(), expected);
+}
+
+TEST(Eeprom, ErasesAndFillsOnlyWhileWritesAreEnabled) {
+    const struct {
+        u8 command;
+        std::size_t first, count;  // the bytes that it changes
+        u8 value;
+    } cases[] = {
+        {WRITE | 63, 126, 2, 0x5A},
+        {ERASE | 1, 2, 2, 0xFF},
+        {WRITE_ALL, 0, EEPROM_SIZE, 0x5A},
+        {ERASE_ALL, 0, EEPROM_SIZE, 0xFF},
+    };
+    for (const auto& [command, first, count, value] : cases) {
+        for (const u8 latch : {ENABLE_WRITES, DISABLE_WRITES}) {
+            ProgramZ80 program = ProgramZ80{}.write(0xFFFC, 0x08);
+            for (const u8 step : {ENABLE_WRITES, latch, command}) send_command(program, step);
+            clock_in(program, 0x5A5A, 16);
+
+            Console console{stamped_game(program, {CRC_SEGA_EEPROM, 64 * KB})};
+            std::ranges::fill(console.save_ram(), 0);
+            console.run_to_end();
+            Bytes expected(64 * KB, 0);
+            if (latch == ENABLE_WRITES) std::fill_n(&expected[first], count, value);
+            EXPECT_TRUE(std::ranges::equal(console.save_ram(), expected))
+                << +command << ", " << +latch;
+        }
+    }
 }
 
 }  // namespace
