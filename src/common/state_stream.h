@@ -55,6 +55,9 @@ public:
 
     void reserved(std::size_t count) { std::ranges::fill(take(buffer_, count), 0); }
 
+    // Unlike reserved bytes, these keep what the buffer held.
+    void skip(std::size_t count) { take(buffer_, count); }
+
     bool tag(std::string_view text) {
         bytes({reinterpret_cast<const ::u8*>(text.data()), text.size()});
         return true;
@@ -85,7 +88,8 @@ public:
         }
     }
 
-    void reserved(std::size_t count) { take(buffer_, count); }
+    void reserved(std::size_t count) { skip(count); }
+    void skip(std::size_t count) { take(buffer_, count); }
 
     // Steps over the text if it comes next, and says whether it did.
     bool tag(std::string_view text) {

@@ -1,4 +1,4 @@
-// The output stage: fits the machine with its chips, and gathers their sound once a frame.
+// The output stage, which gathers the sound of the machine's chips once a frame.
 #include <algorithm>
 #include <span>
 
@@ -51,7 +51,6 @@ void audio_setup(double frame_rate) {
     audio.frame_rate = frame_rate;
     stepbuf_configure_rates(left_buffer, clock_rate, AUDIO_SAMPLE_RATE);
     stepbuf_configure_rates(right_buffer, clock_rate, AUDIO_SAMPLE_RATE);
-    attach_psg();
     if (sys_hardware == HW_MEGA_CD) audio_hook_mcd_setup();
     audio_reset_output();
 }
@@ -67,6 +66,9 @@ void audio_init_chips() {
         fm_stream.clocks_per_sample = FM_CLOCKS_PER_SAMPLE_YM2413;
     }
     fm_start_frame(0);
+
+    // Only now is the console known for good: a cartridge can ask for another model.
+    attach_psg();
     psg_reset_chip();
     send_psg_to_both_sides();
 }

@@ -1,3 +1,4 @@
+// Builds the two tables of an FM operator.
 #include "sound/fm_operator.h"
 
 #include <cmath>

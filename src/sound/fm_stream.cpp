@@ -1,3 +1,4 @@
+// Keeps the FM chip in step with the processors, and passes its samples on once a frame.
 #include "sound/fm_stream.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ void fm_run_until(u32 clocks) {
 }
 
 void fm_write(u32 clocks, u32 port, u8 data) {
-    if (port & 1) fm_run_until(clocks);
+    if (port & FM_PORT_DATA) fm_run_until(clocks);
     fm_stream.chip.write_byte(port, data);
 }
 

@@ -11,6 +11,9 @@ constexpr u32 FM_CLOCKS_PER_SAMPLE_YM2413 = 15 * 72;
 
 constexpr u32 FM_MAX_SAMPLES = 1080;  // a PAL frame and its overrun
 
+// A data port is odd, and follows the port that chooses its register.
+constexpr u32 FM_PORT_DATA = 1;
+
 struct FmChipInterface {
     // Runs the chip for a batch, which follows the frame's earlier ones without a gap. The chip
     // may put off writing these entries of `fm_stream.samples` until `finish_frame`.

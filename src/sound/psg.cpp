@@ -1,3 +1,4 @@
+// The PSG, run from edge to edge: only a change of a channel's output costs anything.
 #include "sound/psg.h"
 
 #include <algorithm>
@@ -18,11 +19,12 @@ enum Side { LEFT, RIGHT, SIDES };
 using Stereo = std::array<s32, SIDES>;
 
 // Each channel has two registers: its period (for the noise, its control), then its attenuation.
-constexpr int period_reg(int channel) { return 2 * channel; }
-constexpr int volume_reg(int channel) { return 2 * channel + 1; }
+constexpr u32 period_reg(int channel) { return 2 * channel; }
+constexpr u32 volume_reg(int channel) { return 2 * channel + 1; }
 constexpr u32 REG_NOISE_CONTROL = period_reg(NOISE);
 
 constexpr u8 BYTE_LATCH = 0x80;
+constexpr u32 LOW_BITS = 0x0F;  // all of any register but a tone's period
 constexpr u32 PERIOD_MAX = 0x3FF;
 constexpr u32 VOLUME_OFF = 0x0F;
 constexpr u32 NOISE_CONTROL_RATE = 0x03;
@@ -30,6 +32,10 @@ constexpr u32 NOISE_CONTROL_WHITE = 0x04;
 constexpr u32 NOISE_SEED = 0x8000;
 constexpr u32 NOISE_PERIOD_MIN = 16;
 constexpr u32 NOISE_PERIOD_TONE_2 = 128;
+
+// Bits of the stereo mask for the first channel. The others follow.
+constexpr u8 STEREO_LEFT = 0x10;
+constexpr u8 STEREO_RIGHT = 0x01;
 
 // 2 dB a step.
 constexpr std::array<s32, 16> psg_volume_table = {1516, 1205, 957, 760, 603, 479, 381, 303,
@@ -186,8 +192,8 @@ void psg_sanitize() {
 
     for (int channel = 0; channel < CHANNELS; ++channel) {
         u32& period = psg_chip.regs[period_reg(channel)];
-        period = channel == NOISE ? period & 0x0F : std::clamp(period, 1u, PERIOD_MAX);
-        psg_chip.regs[volume_reg(channel)] &= 0x0F;
+        period = channel == NOISE ? period & LOW_BITS : std::clamp(period, 1u, PERIOD_MAX);
+        psg_chip.regs[volume_reg(channel)] &= LOW_BITS;
         psg_chip.next_edge[channel] = std::min(psg_chip.next_edge[channel], LATEST_EDGE);
         psg_chip.polarity[channel] = psg_chip.polarity[channel] < 0 ? -1 : 1;
         for (s32& last : psg_chip.last_level[channel]) last = std::clamp(last, -loudest, loudest);
@@ -230,9 +236,9 @@ void psg_write_byte(u32 clocks, u8 data) {
     if (data & BYTE_LATCH) psg_chip.latched_reg = data >> 4 & 7;
     const int channel = psg_chip.latched_reg / 2;
     u32& reg = psg_chip.regs[psg_chip.latched_reg];
-    const u32 nibble = data & 0x0F;
+    const u32 nibble = data & LOW_BITS;
 
-    if (psg_chip.latched_reg & 1) {
+    if (psg_chip.latched_reg == volume_reg(channel)) {
         reg = nibble;
         update_level(channel);
     } else if (channel == NOISE) {
@@ -240,8 +246,8 @@ void psg_write_byte(u32 clocks, u8 data) {
         psg_chip.noise_shift = NOISE_SEED;
         psg_chip.noise_period = NOISE_PERIOD_MIN << (data & NOISE_CONTROL_RATE);
     } else {
-        reg = data & BYTE_LATCH ? (reg & 0x3F0) | nibble : (reg & 0x0F) | (data & 0x3F) << 4;
-        reg = std::max(reg, 1u);
+        reg = data & BYTE_LATCH ? (reg & ~LOW_BITS) | nibble : data << 4 | (reg & LOW_BITS);
+        reg = std::max(reg & PERIOD_MAX, 1u);
     }
 }
 
@@ -250,8 +256,8 @@ void psg_configure_output(u8 stereo_mask, int gain, u32 clocks, int noise_shift)
 
     for (int channel = 0; channel < CHANNELS; ++channel) {
         const s32 channel_gain = channel == NOISE ? gain << noise_shift : gain;
-        psg_chip.gain[channel][LEFT] = stereo_mask >> channel & 0x10 ? channel_gain : 0;
-        psg_chip.gain[channel][RIGHT] = stereo_mask >> channel & 0x01 ? channel_gain : 0;
+        psg_chip.gain[channel][LEFT] = stereo_mask >> channel & STEREO_LEFT ? channel_gain : 0;
+        psg_chip.gain[channel][RIGHT] = stereo_mask >> channel & STEREO_RIGHT ? channel_gain : 0;
         update_level(channel);
     }
 }

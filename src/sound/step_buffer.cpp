@@ -1,3 +1,4 @@
+// Spreads steps over the output samples round them, and sums them up through a high-pass.
 #include "sound/step_buffer.h"
 
 #include <algorithm>
@@ -125,12 +126,11 @@ void stepbuf_add_steps(std::initializer_list<StepBuffer*> buffers, u32 time, u32
     constexpr std::size_t STRIDE = 29;
     for (std::size_t first = 0; first < STRIDE; ++first) {
         for (std::size_t i = first; i < deltas.size(); i += STRIDE) {
-            const u64 position = start + i * spacing;
             if (fits_16_bits(deltas[i])) [[likely]] {
-                spread_step<s32, s16>(sums, position, static_cast<s16>(deltas[i]));
+                spread_step<s32, s16>(sums, start + i * spacing, static_cast<s16>(deltas[i]));
             } else {
                 for (StepBuffer* buffer : buffers) {
-                    spread_step<s64, s32>(buffer->deltas, position, deltas[i]);
+                    stepbuf_add_step(buffer, time + static_cast<u32>(i) * interval, deltas[i]);
                 }
             }
         }

@@ -32,6 +32,15 @@ constexpr s32 YM2413_OPERATOR_MAX = 2042;
 constexpr u8 YM2413_ROW_FASTEST = 13;
 constexpr u8 YM2413_ROW_STILL = 14;
 
+// Rates are counted from 16, so that key scaling cannot lift a rate of 0 into motion.
+constexpr u32 YM2413_RATE_BASE = 16;
+constexpr u32 ym2413_rate_of_field(u32 field) { return field ? YM2413_RATE_BASE + 4 * field : 0; }
+constexpr u8 YM2413_RATE_SHIFT_MAX = 13;
+
+constexpr u32 YM2413_TOTAL_LEVEL_MAX = 126;
+constexpr u32 YM2413_KEY_LEVEL_MAX = 112;
+constexpr u8 YM2413_NO_LEVEL_SCALING = 31;  // as a shift of the key level
+
 enum Ym2413RateKind {
     YM2413_RATE_DAMP,
     YM2413_RATE_ATTACK,
@@ -102,6 +111,7 @@ struct Ym2413State {
 inline Ym2413State ym2413_chip;
 
 constexpr u8 YM2413_RHYTHM_ENABLE = 0x20;
+constexpr u8 YM2413_RHYTHM_BITS = 0x3F;
 inline bool ym2413_rhythm_is_on() { return ym2413_chip.rhythm_reg & YM2413_RHYTHM_ENABLE; }
 
 // What the user's patch is after a reset, fifteen instruments, and the three rhythm channels.

@@ -1,6 +1,7 @@
 // The YM2413 as a program sees it.
 #include <algorithm>
 
+#include "sound/fm_stream.h"
 #include "sound/sound.h"
 #include "sound/ym2413.h"
 
@@ -14,6 +15,8 @@ enum Register : u8 {
     REG_PATCH_VOLUME = 0x30,
     REG_END = 0x40,
 };
+
+constexpr u32 PORT_ENABLE = 2;
 
 enum PatchByte {
     PATCH_MODULATOR_MODE,
@@ -55,16 +58,14 @@ u32 key_level(u32 block_fnumber) {
     return std::max(in_highest_block[block_fnumber >> 5 & 0x0F] - 16 * blocks_down, 0);
 }
 
-// Rates are counted from 16, so that key scaling cannot lift a rate of 0 into motion.
-constexpr u32 RATE_BASE = 16;
-constexpr u32 RATE_FASTEST_ATTACK = RATE_BASE + 62;
+constexpr u32 RATE_FASTEST_ATTACK = YM2413_RATE_BASE + 62;
 
-constexpr u32 rate_of_field(u32 field) { return field ? RATE_BASE + 4 * field : 0; }
-
+// Every four rates double the speed: first by moving more often, then by moving further.
 FmRate rate_pair(u32 index) {
-    if (index < RATE_BASE) return {0, YM2413_ROW_STILL};
-    const u32 rate = index - RATE_BASE;
-    if (rate < 52) return {static_cast<u8>(13 - rate / 4), static_cast<u8>(rate % 4)};
+    if (index < YM2413_RATE_BASE) return {0, YM2413_ROW_STILL};
+    const u32 rate = index - YM2413_RATE_BASE;
+    if (rate < 52)
+        return {static_cast<u8>(YM2413_RATE_SHIFT_MAX - rate / 4), static_cast<u8>(rate % 4)};
     return {0, static_cast<u8>(std::min(rate - 48, 12u))};
 }
 
@@ -89,8 +90,8 @@ void ym2413_update_slot_rates(const Ym2413Channel& channel, Ym2413Slot& slot) {
         update_release(slot);
     }
     slot.rate_pairs[YM2413_RATE_HELD_RELEASE] =
-        rate_pair(rate_of_field(channel.sustain_on ? 5 : 7) + offset);
-    slot.rate_pairs[YM2413_RATE_DAMP] = rate_pair(rate_of_field(13) + offset);
+        rate_pair(ym2413_rate_of_field(channel.sustain_on ? 5 : 7) + offset);
+    slot.rate_pairs[YM2413_RATE_DAMP] = rate_pair(ym2413_rate_of_field(13) + offset);
 }
 
 void update_level_sum(const Ym2413Channel& channel, Ym2413Slot& slot) {
@@ -104,7 +105,7 @@ void set_volume(Ym2413Channel& channel, Ym2413Operator op, u32 nibble) {
 
 void set_level_key_scaling(const Ym2413Channel& channel, Ym2413Slot& slot, u8 value) {
     const int field = value >> 6;
-    slot.level_key_shift = field ? 3 - field : 31;
+    slot.level_key_shift = field ? 3 - field : YM2413_NO_LEVEL_SCALING;
     update_level_sum(channel, slot);
 }
 
@@ -132,14 +133,14 @@ void ym2413_set_wave_feedback(Ym2413Channel& channel, u8 value) {
 }
 
 void ym2413_set_attack_decay(Ym2413Slot& slot, u8 value) {
-    slot.attack_rate = rate_of_field(value >> 4);
-    slot.decay_rate = rate_of_field(value & 0x0F);
+    slot.attack_rate = ym2413_rate_of_field(value >> 4);
+    slot.decay_rate = ym2413_rate_of_field(value & 0x0F);
     update_attack_decay(slot);
 }
 
 void ym2413_set_sustain_release(Ym2413Slot& slot, u8 value) {
     slot.sustain_level = 8 * (value >> 4);
-    slot.release_rate = rate_of_field(value & 0x0F);
+    slot.release_rate = ym2413_rate_of_field(value & 0x0F);
     update_release(slot);
 }
 
@@ -198,7 +199,7 @@ void write_rhythm(u8 value) {
             set_key(channel.slot[op], KEY_DRUM, on && value & drum_keys[drum][op]);
         }
     }
-    ym2413_chip.rhythm_reg = value & 0x3F;
+    ym2413_chip.rhythm_reg = value & YM2413_RHYTHM_BITS;
 }
 
 void set_frequency(Ym2413Channel& channel, u32 block_fnumber) {
@@ -276,9 +277,9 @@ void ym2413_reset_chip() {
 }
 
 void ym2413_write_port(u32 port, u8 data) {
-    if (port & 2) {
+    if (port & PORT_ENABLE) {
         ym2413_enable_latch = data & 1;
-    } else if (port & 1) {
+    } else if (port & FM_PORT_DATA) {
         ym2413_write_register(ym2413_chip.address_latch, data);
     } else {
         ym2413_chip.address_latch = data;

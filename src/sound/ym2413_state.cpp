@@ -85,10 +85,13 @@ void limit(T& field, std::type_identity_t<T> most) {
     field = std::min(field, most);
 }
 
+// Each field is cut to what its register can make of it.
 void sanitize_slot(Ym2413Slot& slot) {
-    for (u32* rate : {&slot.attack_rate, &slot.decay_rate, &slot.release_rate}) limit(*rate, 76);
+    for (u32* rate : {&slot.attack_rate, &slot.decay_rate, &slot.release_rate}) {
+        limit(*rate, ym2413_rate_of_field(15));
+    }
     slot.rate_key_shift &= 2;
-    limit(slot.level_key_shift, 31);
+    limit(slot.level_key_shift, YM2413_NO_LEVEL_SCALING);
     limit(slot.rate_key_offset, 15);
     limit(slot.multiple, 30);
     limit(slot.feedback_shift, 15);
@@ -96,12 +99,12 @@ void sanitize_slot(Ym2413Slot& slot) {
         output = std::clamp(output, -YM2413_OPERATOR_MAX, YM2413_OPERATOR_MAX);
     }
     limit(slot.eg_state, YM2413_EG_DAMP);
-    limit(slot.total_level, 126);
-    limit(slot.level_sum, 126 + 112);
+    limit(slot.total_level, YM2413_TOTAL_LEVEL_MAX);
+    limit(slot.level_sum, YM2413_TOTAL_LEVEL_MAX + YM2413_KEY_LEVEL_MAX);
     slot.envelope = std::clamp(slot.envelope, 0, YM2413_ENVELOPE_MAX);
     slot.sustain_level &= 0x78;
     for (FmRate& rate : slot.rate_pairs) {
-        limit(rate.shift, 13);
+        limit(rate.shift, YM2413_RATE_SHIFT_MAX);
         limit(rate.row, YM2413_ROW_STILL);
     }
     slot.key &= 3;
@@ -113,10 +116,10 @@ void ym2413_sanitize() {
         std::ranges::for_each(channel.slot, sanitize_slot);
         channel.block_fnumber &= 0xFFF;
         channel.base_step = ym2413_base_step(2 * channel.block_fnumber);
-        limit(channel.key_level, 112);
+        limit(channel.key_level, YM2413_KEY_LEVEL_MAX);
         channel.key_code = channel.block_fnumber >> 8;
     }
-    ym2413_chip.rhythm_reg &= 0x3F;
+    ym2413_chip.rhythm_reg &= YM2413_RHYTHM_BITS;
     ym2413_chip.counters.lfo_am %= YM2413_LFO_AM_PERIOD;
     ym2413_chip.noise_lfsr &= 0x7FFFFF;
     ym2413_enable_latch &= 1;

@@ -46,7 +46,9 @@ constexpr s32 vibrato_offset(u32 block_fnumber, u32 lfo_pm) {
     return static_cast<s32>(block_fnumber >> 6 & 7) * halves[lfo_pm] / 2;
 }
 
-constexpr u32 next_noise(u32 lfsr) { return (lfsr ^ (lfsr & 1 ? 0x800302 : 0)) >> 1; }
+constexpr u32 NOISE_TAPS = 0x800302;
+
+constexpr u32 next_noise(u32 lfsr) { return (lfsr ^ (lfsr & 1 ? NOISE_TAPS : 0)) >> 1; }
 
 u32 noise_after(u32 lfsr, std::size_t samples) {
     static constexpr auto eight_steps = [] {

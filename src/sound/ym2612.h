@@ -48,6 +48,9 @@ enum Ym2612TimerMode : u8 {
     YM2612_CH3_CSM = 0x80,   // timer A also keys the channel
 };
 
+constexpr u8 YM2612_DAC_ENABLE = 0x80;
+constexpr u8 YM2612_FNUMBER_HIGH_BITS = 0x3F;  // the block, and the top of the F-number
+
 enum Ym2612Status : u8 { YM2612_STATUS_TIMER_A = 0x01, YM2612_STATUS_TIMER_B = 0x02 };
 
 struct Ym2612Slot {
@@ -106,7 +109,9 @@ struct Ym2612Lfo {
     u32 period;  // samples a step; 0 while off
 
     // A triangle that starts at its deepest, where it stays while the LFO is off.
-    u32 am() const { return 2 * (counter < STEPS / 2 ? STEPS / 2 - 1 - counter : counter % 64); }
+    u32 am() const {
+        return 2 * (counter < STEPS / 2 ? STEPS / 2 - 1 - counter : counter - STEPS / 2);
+    }
     u32 pm() const { return counter / STEPS_PER_PM_STEP; }
 };
 
@@ -133,8 +138,15 @@ struct Ym2612State {
 inline Ym2612State ym2612_chip;
 inline s32 ym2612_quant_mask = -1;
 
-inline s32 ym2612_timer_a_period() { return 1024 - ym2612_chip.timer_a_value; }
-inline s32 ym2612_timer_b_period() { return (256 - ym2612_chip.timer_b_value) * 16; }
+// A timer counts up from its value until it overflows. Periods are in samples.
+constexpr s32 YM2612_TIMER_A_RANGE = 1024;
+constexpr s32 YM2612_TIMER_B_RANGE = 256;
+constexpr s32 YM2612_TIMER_B_PRESCALE = 16;
+
+inline s32 ym2612_timer_a_period() { return YM2612_TIMER_A_RANGE - ym2612_chip.timer_a_value; }
+inline s32 ym2612_timer_b_period() {
+    return (YM2612_TIMER_B_RANGE - ym2612_chip.timer_b_value) * YM2612_TIMER_B_PRESCALE;
+}
 
 // In a channel's first slot, has its steps and key scaling worked out before its next sample.
 constexpr u32 YM2612_STEP_STALE = 0xFFFFFFFF;

@@ -1,5 +1,6 @@
 // The YM2612 as a program sees it.
 #include "common/config.h"
+#include "sound/fm_stream.h"
 #include "sound/sound.h"
 #include "sound/ym2612.h"
 #include "sound/ym2612_envelope.h"
@@ -33,11 +34,12 @@ enum Register : u16 {
     REG_BANK_1 = 0x100,
 };
 
+constexpr u32 PORT_BANK_1 = 2;
 constexpr u32 CHANNELS_PER_BANK = 3;
 
 constexpr u8 LFO_ENABLE = 0x08;
 constexpr u8 KEYS_BANK_1 = 0x04;
-constexpr u8 DAC_ENABLE = 0x80;
+constexpr u8 KEYS_OPERATOR_1 = 0x10;
 constexpr u8 DECAY_AM_ENABLE = 0x80;
 constexpr u8 PAN_LEFT = 0x80;
 constexpr u8 PAN_RIGHT = 0x40;
@@ -63,12 +65,18 @@ void write_lfo(u8 value) {
     }
 }
 
-void write_keys(u8 value) {
-    if ((value & 3) == CHANNELS_PER_BANK) return;
-    Ym2612Channel& channel =
-        ym2612_catch_up((value & 3) + (value & KEYS_BANK_1 ? CHANNELS_PER_BANK : 0));
+// Two bits name a channel of a bank, or with their fourth value none.
+constexpr u32 channel_field(u32 bits) { return bits & 3; }
 
-    u32 bit = 0x10;
+Ym2612Channel& catch_up_channel(u32 bits, bool bank_1) {
+    return ym2612_catch_up(channel_field(bits) + (bank_1 ? CHANNELS_PER_BANK : 0));
+}
+
+void write_keys(u8 value) {
+    if (channel_field(value) == CHANNELS_PER_BANK) return;
+    Ym2612Channel& channel = catch_up_channel(value, value & KEYS_BANK_1);
+
+    u32 bit = KEYS_OPERATOR_1;
     for (const Ym2612Operator op : {YM2612_OP1, YM2612_OP2, YM2612_OP3, YM2612_OP4}) {
         Ym2612Slot& slot = channel.slots[op];
         if ((value & bit) && !slot.key) ym2612_key_on(slot);
@@ -88,8 +96,8 @@ void ym2612_write_mode_register(u32 reg, u8 value) {
         case REG_KEYS: write_keys(value); break;
         case REG_DAC_SAMPLE: chip.dac_sample = (value - 0x80) << (OUTPUT_BITS - 8); break;
         case REG_DAC_ENABLE:
-            if (chip.dac_enable != (value & DAC_ENABLE)) ym2612_catch_up(YM2612_DAC_CHANNEL);
-            chip.dac_enable = value & DAC_ENABLE;
+            if (chip.dac_enable != (value & YM2612_DAC_ENABLE)) ym2612_catch_up(YM2612_DAC_CHANNEL);
+            chip.dac_enable = value & YM2612_DAC_ENABLE;
             break;
     }
 }
@@ -155,14 +163,15 @@ void write_channel_register(Ym2612Channel& channel, u32 reg, u8 value) {
             channel.frequency = ym2612_frequency(make_word(chip.fnum_latch, value));
             ym2612_mark_channel(channel);
             break;
-        case REG_FNUMBER_HIGH: chip.fnum_latch = value & 0x3F; break;
+        case REG_FNUMBER_HIGH: chip.fnum_latch = value & YM2612_FNUMBER_HIGH_BITS; break;
         case REG_CH3_FNUMBER_LOW:
             if (reg & REG_BANK_1) break;
             ym2612_mark_channel(ym2612_catch_up(YM2612_SPECIAL_CHANNEL));
-            chip.ch3_frequencies[reg & 3] = ym2612_frequency(make_word(chip.ch3_fnum_latch, value));
+            chip.ch3_frequencies[channel_field(reg)] =
+                ym2612_frequency(make_word(chip.ch3_fnum_latch, value));
             break;
         case REG_CH3_FNUMBER_HIGH:
-            if (!(reg & REG_BANK_1)) chip.ch3_fnum_latch = value & 0x3F;
+            if (!(reg & REG_BANK_1)) chip.ch3_fnum_latch = value & YM2612_FNUMBER_HIGH_BITS;
             break;
         case REG_FEEDBACK_ALGORITHM:
             channel.algorithm = value & 7;
@@ -173,9 +182,8 @@ void write_channel_register(Ym2612Channel& channel, u32 reg, u8 value) {
 }
 
 void ym2612_write_register(u32 reg, u8 value) {
-    if ((reg & 3) == CHANNELS_PER_BANK) return;
-    Ym2612Channel& channel =
-        ym2612_catch_up((reg & 3) + (reg & REG_BANK_1 ? CHANNELS_PER_BANK : 0));
+    if (channel_field(reg) == CHANNELS_PER_BANK) return;
+    Ym2612Channel& channel = catch_up_channel(reg, reg & REG_BANK_1);
     if (low_byte(reg) < REG_FNUMBER_LOW) {
         write_operator_register(channel, reg, value);
     } else {
@@ -227,8 +235,8 @@ void ym2612_reset_chip() {
 
 // Either data port writes to the register that either address port last chose.
 void ym2612_write_port(u32 port, u8 data) {
-    if (!(port & 1)) {
-        ym2612_chip.address_latch = port & 2 ? REG_BANK_1 | data : data;
+    if (!(port & FM_PORT_DATA)) {
+        ym2612_chip.address_latch = port & PORT_BANK_1 ? REG_BANK_1 | data : data;
     } else if (ym2612_chip.address_latch < REG_DETUNE_MULTIPLE) {
         ym2612_write_mode_register(ym2612_chip.address_latch, data);
     } else {

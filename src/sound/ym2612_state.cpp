@@ -98,11 +98,12 @@ void ym2612_transfer(Stream& stream) {
     for (Ym2612Channel& channel : chip.fm_channels) {
         for (Ym2612Slot& slot : channel.slots) {
             stream.u8(slot.detune);
-            stream.reserved(1);
+            stream.skip(1);
         }
     }
 }
 
+// Each field is cut to what its register can make of it.
 void sanitize_slot(Ym2612Slot& slot) {
     // A decay that SSG-EG has parked at silence takes one more step if SSG-EG is then turned off.
     constexpr s32 ENVELOPE_LIMIT = YM2612_ENVELOPE_MAX + 8;
@@ -122,7 +123,8 @@ void sanitize_slot(Ym2612Slot& slot) {
 }
 
 void sanitize_frequency(Ym2612Frequency& frequency) {
-    frequency = ym2612_frequency(frequency.block_fnumber & 0x3FFF);
+    frequency =
+        ym2612_frequency(frequency.block_fnumber & make_word(YM2612_FNUMBER_HIGH_BITS, 0xFF));
 }
 
 void sanitize_channel(Ym2612Channel& channel) {
@@ -145,10 +147,10 @@ void ym2612_sanitize() {
     Ym2612State& chip = ym2612_chip;
     std::ranges::for_each(chip.fm_channels, sanitize_channel);
     std::ranges::for_each(chip.ch3_frequencies, sanitize_frequency);
-    chip.fnum_latch &= 0x3F;
-    chip.ch3_fnum_latch &= 0x3F;
+    chip.fnum_latch &= YM2612_FNUMBER_HIGH_BITS;
+    chip.ch3_fnum_latch &= YM2612_FNUMBER_HIGH_BITS;
     chip.address_latch &= 0x1FF;
-    chip.dac_enable &= 0x80;
+    chip.dac_enable &= YM2612_DAC_ENABLE;
     chip.dac_sample = std::clamp(chip.dac_sample, -YM2612_CHANNEL_MAX, YM2612_CHANNEL_MAX);
     chip.eg_clock.timer %= Ym2612EgClock::SAMPLES_PER_TICK;
     chip.lfo.counter %= Ym2612Lfo::STEPS;

@@ -8,8 +8,7 @@
 
 namespace {
 
-constexpr s32 TIMER_A_PERIOD_MAX = 1024;
-constexpr s32 TIMER_B_PERIOD_MAX = 4096;
+constexpr s32 TIMER_B_PERIOD_MAX = YM2612_TIMER_B_RANGE * YM2612_TIMER_B_PRESCALE;
 
 // Batches longer than its period leave timer B ever further behind. It must not wrap round.
 constexpr s32 TIMER_B_COUNT_MIN = std::numeric_limits<s32>::min() + FM_MAX_SAMPLES;
@@ -95,8 +94,8 @@ void ym2612_sanitize_timers() {
     Ym2612State& chip = ym2612_chip;
     chip.status &= YM2612_STATUS_TIMER_A | YM2612_STATUS_TIMER_B;
     chip.csm_key &= is_csm_mode(chip.timer_mode) ? CSM_KEYED_NOW : 0;
-    chip.timer_a_value &= 0x3FF;
-    chip.timer_b_value &= 0xFF;
-    chip.timer_a_count = std::clamp(chip.timer_a_count, 0, TIMER_A_PERIOD_MAX);
+    chip.timer_a_value %= YM2612_TIMER_A_RANGE;
+    chip.timer_b_value %= YM2612_TIMER_B_RANGE;
+    chip.timer_a_count = std::clamp(chip.timer_a_count, 0, YM2612_TIMER_A_RANGE);
     chip.timer_b_count = std::clamp(chip.timer_b_count, TIMER_B_COUNT_MIN, TIMER_B_PERIOD_MAX);
 }

@@ -1,3 +1,4 @@
+// The output stage, and the sound block of a state.
 #include <gtest/gtest.h>
 
 #include <random>

@@ -6,6 +6,9 @@
 
 #include "common/types.h"
 
+// What a block holds before it is saved into.
+constexpr u8 PLAIN_UNWRITTEN = 0xEE;
+
 struct PlainLevels {
     s32 left, right;
 };
@@ -55,7 +58,9 @@ struct PlainYm2612 {
     u32 eg_counter, eg_timer;
     u8 lfo_counter, pad4[3];
     u32 lfo_timer, lfo_period, lfo_am, lfo_pm;
-    u16 detune_row[6][4];
+    struct {
+        u8 row, unwritten = PLAIN_UNWRITTEN;
+    } detune_record[6][4];
 
     static constexpr u32 CLOCKS_PER_SAMPLE = 1008;
     void power_on();

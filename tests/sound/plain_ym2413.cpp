@@ -1,3 +1,4 @@
+// The YM2413, a sample at a time.
 #include <algorithm>
 
 #include "sound/plain_tables.h"

@@ -1,3 +1,4 @@
+// The YM2612, a sample at a time.
 #include <algorithm>
 
 #include "common/config.h"
@@ -104,7 +105,7 @@ int special_index(const PlainYm2612& chip, int c, int k) {
 }
 
 u32 step_of(const PlainYm2612& chip, int c, int k, u32 key_code, u32 base) {
-    const u32 detuned = chip.detune[chip.detune_row[c][k]][key_code] + base;
+    const u32 detuned = chip.detune[chip.detune_record[c][k].row][key_code] + base;
     return (detuned & 0x1FFFF) * chip.channels[c].slot[k].multiple >> 1;
 }
 
@@ -238,7 +239,7 @@ void PlainYm2612::write(u32 reg, u8 v) {
 
     if (group == 0x30) {
         s.multiple = v & 15 ? 2 * (v & 15) : 1;
-        detune_row[c][k] = v >> 4 & 7;
+        detune_record[c][k].row = v >> 4 & 7;
         ch.slot[0].step = MARKED;
     }
     if (group == 0x40) s.total_level = (v & 0x7F) * 8;

@@ -1,3 +1,4 @@
+// The PSG's tones, noise and stereo, with writes timed to the clock.
 #include <gtest/gtest.h>
 
 #include <numbers>
@@ -94,6 +95,16 @@ TEST(Psg, WhiteNoiseFeedsBackTwoTapsWhetherHeardOrNot) {
             EXPECT_EQ(saved_psg_field(rig, SAVED_NOISE_SHIFT), bits);
         }
     }
+}
+
+// The game database can change the model after the output has been set up.
+TEST(Psg, HasTheNoiseRegisterOfTheConsoleThatTheGameAsksFor) {
+    const Bytes later_model = SoundRig{HW_SG1000_II}.save();
+    SoundRig rig{HW_SG1000};
+    sys_hardware = HW_SG1000_II;
+    audio_init_chips();
+    audio_reset_chips();
+    EXPECT_EQ(rig.save(), later_model);
 }
 
 TEST(Psg, SilentChannelsKeepTheTimeOfAudibleOnes) {

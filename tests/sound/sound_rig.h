@@ -8,6 +8,7 @@
 #include "common/timing.h"
 #include "host/files.h"
 #include "host/media.h"
+#include "sound/plain_models.h"
 #include "sound/sound.h"
 #include "sound/tones.h"
 
@@ -52,7 +53,7 @@ public:
     }
 
     Bytes save() {
-        Bytes block(8 * KB, 0xEE);
+        Bytes block(8 * KB, PLAIN_UNWRITTEN);
         StateWriter writer{block};
         audio_save_context(writer);
         block.resize(writer.position());

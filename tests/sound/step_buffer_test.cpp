@@ -1,3 +1,4 @@
+// The resampler on its own.
 #include "sound/step_buffer.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// What the YM2413 sounds like.
 #include <gtest/gtest.h>
 
 #include "sound/measure.h"

@@ -1,3 +1,4 @@
+// What the YM2612 sounds like, and how its timers count.
 #include <gtest/gtest.h>
 
 #include "sound/measure.h"
