@@ -1,11 +1,7 @@
 // Guests play each chip through the ports of a whole console.
 #include <gtest/gtest.h>
 
-#include "host/console.h"
-#include "host/program_68k.h"
-#include "host/program_z80.h"
-#include "sound/measure.h"
-#include "sound/tones.h"
+#include "sound/recordings.h"
 
 namespace {
 
@@ -32,13 +28,7 @@ TEST(ConsoleSound, SixHundredSilentFramesHaveTheirShareOfSamples) {
 }
 
 TEST(ConsoleSound, TheMegaDrivePlaysFmAgainAfterALoad) {
-    constexpr u32 FM_ADDRESS = 0xA04000, FM_DATA = 0xA04001;
-    Program68k program;
-    program.wait_frames(2).hold_z80();
-    for (const auto& [reg, value] : ym2612_voice() + RegisterWrites{YM2612_KEY_OP1}) {
-        program.write8(FM_ADDRESS, low_byte(reg)).write8(FM_DATA, value);
-    }
-    Console console{program.game()};
+    Console console{ym2612_guest(ym2612_voice() + RegisterWrites{YM2612_KEY_OP1}).game()};
     expect_tone(wave_of(listen(console), 0, 0.5), YM2612_TONE_HERTZ, YM2612_LEVEL);
 
     const Bytes state = console.save_state();
@@ -49,9 +39,41 @@ TEST(ConsoleSound, TheMegaDrivePlaysFmAgainAfterALoad) {
     EXPECT_EQ(listen(console), first);
 }
 
+TEST(ConsoleSound, TheSoundCpuPlaysTheSecondBankToOneSide) {
+    constexpr u16 BANK_1_PORTS = 0x4002, BANK_0_PORTS = 0x4000;
+    ProgramZ80 driver{REPORT_ADDRESS_SOUND_CPU};
+    for (const auto& [reg, value] : ym2612_voice(4) + RegisterWrites{{0x1B5, 0x40}, {0x28, 0x15}}) {
+        const u16 port = high_byte(reg) ? BANK_1_PORTS : BANK_0_PORTS;
+        driver.write(port, low_byte(reg)).write(port + 1, value);
+    }
+    Console console{Program68k{}.start_z80(driver).game()};
+    const Sound sound = listen(console);
+    expect_tone(wave_of(sound, 0, 0.5, &StereoSample::right), YM2612_TONE_HERTZ, YM2612_LEVEL);
+    EXPECT_EQ(peak(wave_of(sound, 0, 0.5)), 0);
+}
+
+TEST(ConsoleSound, EveryConsolesPsgPlaysOnBothSidesBeforeAndAfterALoad) {
+    Program68k mega_drive;
+    for (const u8 byte : PSG_TONE) mega_drive.write8(PSG_PORT, byte);
+    const ProgramZ80 eight_bit = ProgramZ80{}.out(Z80_PSG_PORT, PSG_TONE);
+
+    for (const Game& game : {mega_drive.game(), eight_bit.game("program.sms"),
+                             eight_bit.game("program.gg"), eight_bit.game("program.sg")}) {
+        SCOPED_TRACE(game.name);
+        Console console{game};
+        for (int load = 0; load < 2; ++load) {
+            const Sound sound = listen(console);
+            const Wave left = wave_of(sound, 0, 0.5);
+            expect_tone(left, PSG_TONE_HERTZ, PSG_LEVEL * 4 / std::numbers::pi);
+            EXPECT_EQ(wave_of(sound, 0, 0.5, &StereoSample::right), left);
+            ASSERT_TRUE(console.load_state(console.save_state()));
+        }
+    }
+}
+
 TEST(ConsoleSound, TheGameGearKeepsItsStereoMaskThroughALoad) {
     ProgramZ80 program;
-    program.out(0x06, 0xF0).out(0x7F, PSG_TONE);
+    program.out(0x06, 0xF0).out(Z80_PSG_PORT, PSG_TONE);
     Console console{program.game("program.gg")};
     for (int load = 0; load < 2; ++load) {
         const Sound sound = listen(console);
@@ -62,10 +84,7 @@ TEST(ConsoleSound, TheGameGearKeepsItsStereoMaskThroughALoad) {
 }
 
 TEST(ConsoleSound, TheFmUnitPlaysUntilItsOptionIsDisabled) {
-    ProgramZ80 program;
-    program.out(0xF2, 1);
-    for (const auto& [reg, value] : YM2413_TONE) program.out(0xF0, low_byte(reg)).out(0xF1, value);
-    Console console{program.game(), {.options = {{"ym2413", "enabled"}}}};
+    Console console{ym2413_guest(YM2413_TONE).game(), WITH_FM_UNIT};
     expect_tone(wave_of(listen(console), 0, 0.5), YM2413_TONE_HERTZ, YM2413_LEVEL);
 
     console.set_option("ym2413", "disabled");

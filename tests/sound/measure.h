@@ -55,12 +55,13 @@ inline double frequency(const Wave& wave, double level = 0) {
     return times.size() < 2 ? 0 : (times.size() - 1) / (times.back() - times.front());
 }
 
-// For each sample, the peak of the next cycle of a 440 Hz tone.
+constexpr std::size_t TONE_CYCLE = 110;  // samples that hold a whole cycle at 440 Hz
+
+// For each sample, the peak of the cycle that starts there.
 inline Wave outline(const Wave& wave) {
-    constexpr std::size_t WINDOW = 110;
     Wave peaks;
-    for (std::size_t i = 0; i + WINDOW <= wave.size(); ++i) {
-        peaks.push_back(peak(std::span{wave}.subspan(i, WINDOW)));
+    for (std::size_t i = 0; i + TONE_CYCLE <= wave.size(); ++i) {
+        peaks.push_back(peak(std::span{wave}.subspan(i, TONE_CYCLE)));
     }
     return peaks;
 }

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "sound/measure.h"
+#include "sound/recordings.h"
 #include "sound/sound_rig.h"
 
 namespace {
@@ -25,17 +26,15 @@ constexpr std::size_t SAVED_LEVELS = 116;
 
 TEST(Psg, EachToneChannelLosesTwoDecibelsAStep) {
     for (u8 step = 0; step < 16; ++step) {
-        SoundRig rig{HW_MASTER_SYSTEM};
         const u8 channel = step % 3 << 5;
         // The attenuation comes in a data byte.
-        rig.write_psg(PsgBytes{u8(0x8E | channel), 0x0F, u8(0x9F | channel), u8(0x70 | step)});
-        const Sound sound = rig.run_frames(20);
+        const PsgBytes bytes = {u8(0x8E | channel), 0x0F, u8(0x9F | channel), u8(0x70 | step)};
+        const Wave wave = record(ProgramZ80{}.out(Z80_PSG_PORT, bytes).game(), 0.3);
         if (step == 15) {
-            EXPECT_TRUE(is_silent(sound));
+            EXPECT_EQ(peak(wave), 0);
             continue;
         }
-        const double level =
-            amplitude_at(wave_of(sound, 0.1, 0.3), PSG_TONE_HERTZ) * std::numbers::pi / 4;
+        const double level = amplitude_at(wave, PSG_TONE_HERTZ) * std::numbers::pi / 4;
         EXPECT_NEAR(decibels(level / PSG_LEVEL), -2 * step, 0.1) << +step;
     }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sound/measure.h"
+#include "sound/recordings.h"
 #include "sound/sound_rig.h"
 
 namespace {
@@ -10,11 +11,15 @@ struct FmUnit : SoundRig {
     FmUnit() : SoundRig{HW_MASTER_SYSTEM} { fm_write(0, 2, 1); }
 };
 
+Wave play(const RegisterWrites& writes, double seconds) {
+    return record(ym2413_guest(writes).game(), seconds, WITH_FM_UNIT);
+}
+
 TEST(Ym2413, TheVolumeLosesThreeDecibelsAStep) {
     for (const u8 volume : {0, 1, 6}) {
-        FmUnit rig;
-        rig.write(YM2413_TONE + RegisterWrites{{0x39, volume}});  // a mirror of 0x30
-        const double level = amplitude_at(wave_of(rig.run_frames(20), 0.1, 0.3), YM2413_TONE_HERTZ);
+        const RegisterWrites through_a_mirror = {{0x39, volume}};
+        const double level =
+            amplitude_at(play(through_a_mirror + YM2413_TONE, 0.3), YM2413_TONE_HERTZ);
         EXPECT_NEAR(decibels(level / YM2413_LEVEL), -3.01 * volume, 0.08);
     }
 }
@@ -47,9 +52,7 @@ TEST(Ym2413, EachDrumSoundsAtItsOwnVolume) {
     const RegisterWrites tuning = {{0x0E, 0x20}, {0x16, 0x20}, {0x17, 0x50}, {0x18, 0xC0},
                                    {0x26, 0x05}, {0x27, 0x05}, {0x28, 0x01}};
     const auto strike = [&](const RegisterWrites& writes) {
-        FmUnit rig;
-        rig.write(tuning + writes);
-        return peak(wave_of(rig.run_frames(6), 0, 0.1));
+        return peak(play(tuning + writes, 0.1));
     };
     for (const auto& [key, quietest] : drums) {
         EXPECT_GT(strike({{0x0E, u8(0x20 | key)}}), YM2413_LEVEL) << +key;

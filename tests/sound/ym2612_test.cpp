@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sound/measure.h"
+#include "sound/recordings.h"
 #include "sound/sound_rig.h"
 
 namespace {
@@ -10,13 +11,11 @@ constexpr double SAMPLE_SECONDS = 1008.0 / MASTER_CLOCK_NTSC;
 constexpr double TICK_SECONDS = 3 * SAMPLE_SECONDS;
 
 Wave play(const RegisterWrites& writes, double seconds = 0.3) {
-    SoundRig rig{HW_MEGA_DRIVE};
-    rig.write(ym2612_voice() + writes);
-    return wave_of(rig.run_frames(int(seconds * 60) + 1), 0, seconds);
+    return record(ym2612_guest(ym2612_voice() + writes).game(), seconds);
 }
 
 double level_at(const Wave& wave, double seconds) {
-    return outline(wave).at(std::size_t(seconds * SAMPLES_PER_SECOND));
+    return peak(std::span{wave}.subspan(std::size_t(seconds * SAMPLES_PER_SECOND), TONE_CYCLE));
 }
 
 TEST(Ym2612, EightStepsOfTotalLevelHalveTheTone) {
@@ -69,15 +68,16 @@ TEST(Ym2612, TheDeepestVibratoIsEightyCents) {
 // Key code 18 adds 2 to each rate, so rate 15 takes 16 ticks for each 3/32 dB.
 TEST(Ym2612, TheEnvelopeDecaysHoldsAndIsReleased) {
     const double six_decibels = 64 * 16 * TICK_SECONDS;
-    SoundRig rig{HW_MEGA_DRIVE};
-    rig.write(ym2612_voice() + RegisterWrites{{0x60, 15}, {0x80, 0x47}, YM2612_KEY_OP1});
-    const Wave held = wave_of(rig.run_frames(15), 0, 0.25);
-    EXPECT_NEAR(level_at(held, six_decibels), YM2612_LEVEL / 2, 120);
-    EXPECT_NEAR(level_at(held, 0.24), YM2612_LEVEL / 4, 30);
+    const double key_off = 15 / FRAME_RATE_NTSC;
+    Program68k program =
+        ym2612_guest(ym2612_voice() + RegisterWrites{{0x60, 15}, {0x80, 0x47}, YM2612_KEY_OP1});
+    program.wait_frames(15).append(ym2612_writes({{0x28, 0x00}}));
 
-    rig.write(0x28, 0x00);
-    EXPECT_NEAR(level_at(wave_of(rig.run_frames(60), 0, 0.1), six_decibels), YM2612_LEVEL / 8, 30);
-    EXPECT_TRUE(is_silent(rig.run_frames(1)));
+    const Wave wave = record(program.game(), 1.25);
+    EXPECT_NEAR(level_at(wave, six_decibels), YM2612_LEVEL / 2, 120);
+    EXPECT_NEAR(level_at(wave, 0.24), YM2612_LEVEL / 4, 30);
+    EXPECT_NEAR(level_at(wave, key_off + six_decibels), YM2612_LEVEL / 8, 30);
+    EXPECT_EQ(level_at(wave, 1.24), 0);
 }
 
 // At rate 15 an SSG-EG sweep of 48 dB takes 512 / 4 * 16 ticks.
@@ -112,9 +112,8 @@ TEST(Ym2612, AnInvertedEnvelopeIsNotReleasedIntoABurst) {
 
 TEST(Ym2612, TimerAKeysChannelThreeInCsmModeOnly) {
     for (const u8 mode : {0x81, 0x41, 0xC1}) {
-        SoundRig rig{HW_MEGA_DRIVE};
-        rig.write(ym2612_voice(2) + RegisterWrites{{0x8E, 0x0B}, {0x27, mode}});
-        const Wave wave = outline(wave_of(rig.run_frames(60), 0, 1));
+        const Wave wave =
+            outline(play(ym2612_voice(2) + RegisterWrites{{0x8E, 0x0B}, {0x27, mode}}, 1));
         EXPECT_NEAR(frequency(wave, 3000), mode == 0x81 ? 1 / 19.22e-3 : 0, 0.1);
     }
 }
@@ -129,6 +128,33 @@ TEST(Ym2612, TimersRaiseTheirFlagsAfterAPeriod) {
             if (elapsed % sys_clocks_per_frame() == 0) rig.run_frames(1);
         }
         EXPECT_NEAR(elapsed / double{MASTER_CLOCK_NTSC}, seconds, 0.03e-3);
+    }
+}
+
+// A guest turns the DAC over at each overflow, as sample drivers do: from many times in a frame to
+// once in several.
+TEST(Ym2612, TimersPaceTheDac) {
+    const struct {
+        u8 flag;
+        RegisterWrites period;
+        double seconds;
+    } cases[] = {{1, {}, 19.22e-3},
+                 {2, {}, 76.90e-3},
+                 {1, {{0x24, 0xFB}, {0x25, 0x01}}, 19 * SAMPLE_SECONDS},
+                 {2, {{0x26, 0xFD}}, 3 * 16 * SAMPLE_SECONDS}};
+    for (const auto& [flag, period, seconds] : cases) {
+        const RegisterWrite run_and_clear = {0x27, 0x3F};
+        Program68k program = ym2612_guest(period + RegisterWrites{{0x2B, 0x80}, run_and_clear});
+        program.loop_from_here();
+        for (const u8 level : {0xC0, 0x40}) {
+            program.append(ym2612_writes({{0x2A, level}, run_and_clear}));
+            program.wait_until8(YM2612_PORTS, flag, flag);
+        }
+        const auto times = rises(record(program.game(), 0.7), 2000);
+        ASSERT_GT(times.size(), 4u) << seconds;
+        for (std::size_t i = 2; i < times.size(); ++i) {
+            ASSERT_NEAR(times[i] - times[i - 1], 2 * seconds, 0.02e-3) << seconds << ' ' << i;
+        }
     }
 }
 
