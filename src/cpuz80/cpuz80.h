@@ -15,6 +15,7 @@ constexpr u32 CPUZ80_LOCKED_CLOCK = 0xFFFFFFFF;
 
 constexpr u32 CPUZ80_PAGE_SIZE = 1 * KB;
 constexpr u32 CPUZ80_PAGE_COUNT = 64;
+constexpr u32 CPUZ80_MEMORY_SIZE = CPUZ80_PAGE_COUNT * CPUZ80_PAGE_SIZE;
 
 struct Z80State {
     u16 pc, sp, af, bc, de, hl, ix, iy, wz;
@@ -29,9 +30,11 @@ struct Z80State {
     u8 (*read_port)(u16 port);
     void (*write_port)(u16 port, u8 data);
 
+    // Below these addresses the memory hooks only use the pages, so the CPU spares itself the call.
+    u32 plain_reads_end, plain_writes_end;
+
     // Opcodes and their operands are fetched from these pages, never through `read_mem`.
     std::array<u8*, CPUZ80_PAGE_COUNT> fetch_map;
-    // Kept for the boards' write hooks.
     std::array<u8*, CPUZ80_PAGE_COUNT> write_map;
 };
 
@@ -39,6 +42,20 @@ inline Z80State cpu_z80;
 
 inline u8 cpuz80_peek(u16 address) {
     return cpu_z80.fetch_map[address / CPUZ80_PAGE_SIZE][address % CPUZ80_PAGE_SIZE];
+}
+
+inline void cpuz80_poke(u16 address, u8 data) {
+    cpu_z80.write_map[address / CPUZ80_PAGE_SIZE][address % CPUZ80_PAGE_SIZE] = data;
+}
+
+inline void cpuz80_hook_reads(u8 (*hook)(u16), u32 plain_end = 0) {
+    cpu_z80.read_mem = hook;
+    cpu_z80.plain_reads_end = plain_end;
+}
+
+inline void cpuz80_hook_writes(void (*hook)(u16, u8), u32 plain_end = 0) {
+    cpu_z80.write_mem = hook;
+    cpu_z80.plain_writes_end = plain_end;
 }
 
 // The default acknowledge: no device answers, so the data bus is all ones.

@@ -24,16 +24,30 @@ inline u8 fetch_opcode() {
     return fetch_byte();
 }
 
+inline u8 read_byte(u16 address) {
+    if (address < cpu_z80.plain_reads_end) [[likely]] {
+        return cpuz80_peek(address);
+    }
+    return cpu_z80.read_mem(address);
+}
+
+inline void write_byte(u16 address, u8 data) {
+    if (address < cpu_z80.plain_writes_end) [[likely]] {
+        return cpuz80_poke(address, data);
+    }
+    cpu_z80.write_mem(address, data);
+}
+
 // These two take the address by reference, as it may be a register.
 inline u16 read_word(const u16& address) {
-    const u8 low = cpu_z80.read_mem(address);
-    return make_word(cpu_z80.read_mem(address + 1), low);
+    const u8 low = read_byte(address);
+    return make_word(read_byte(address + 1), low);
 }
 
 template <Pair source>
 void write_pair(const u16& address) {
-    cpu_z80.write_mem(address, low_half(pair<source>()));
-    cpu_z80.write_mem(address + 1, high_half(pair<source>()));
+    write_byte(address, low_half(pair<source>()));
+    write_byte(address + 1, high_half(pair<source>()));
 }
 
 template <Pair source>
@@ -89,7 +103,7 @@ u16 operand_address() {
 template <u8 operand, Pair hl = HL>
 u8 read_operand() {
     if constexpr (operand == MEMORY) {
-        return cpu_z80.read_mem(operand_address<hl>());
+        return read_byte(operand_address<hl>());
     } else {
         return reg<operand, hl>();
     }
@@ -98,7 +112,7 @@ u8 read_operand() {
 template <u8 operand, Pair hl = HL>
 void write_operand(u8 value) {
     if constexpr (operand == MEMORY) {
-        cpu_z80.write_mem(operand_address<hl>(), value);
+        write_byte(operand_address<hl>(), value);
     } else {
         reg<operand, hl>() = value;
     }

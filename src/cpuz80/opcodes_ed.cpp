@@ -54,11 +54,11 @@ void load_special(u8 value) {
 // RLD and RRD rotate three digits: A's low one and the two at (HL).
 template <bool left>
 void rotate_digits() {
-    const u8 value = cpu_z80.read_mem(cpu_z80.hl);
+    const u8 value = read_byte(cpu_z80.hl);
     const u8 digit_in = accumulator() & 0x0F;
     const u8 digit_out = left ? value >> 4 : value & 0x0F;
     cpu_z80.wz = cpu_z80.hl + 1;
-    cpu_z80.write_mem(cpu_z80.hl, left ? value << 4 | digit_in : digit_in << 4 | value >> 4);
+    write_byte(cpu_z80.hl, left ? value << 4 | digit_in : digit_in << 4 | value >> 4);
     accumulator() = logic_result((accumulator() & 0xF0) | digit_out, carry());
 }
 
@@ -78,8 +78,8 @@ u8 block_port_flags(u8 value, u8 addend) {
 // Each of these four deals with one byte, and says whether its repeating form goes on.
 template <int step>
 bool block_load() {
-    const u8 value = cpu_z80.read_mem(cpu_z80.hl);
-    cpu_z80.write_mem(cpu_z80.de, value);
+    const u8 value = read_byte(cpu_z80.hl);
+    write_byte(cpu_z80.de, value);
     cpu_z80.hl += step;
     cpu_z80.de += step;
     constexpr u8 KEPT = CPUZ80_FLAG_S | CPUZ80_FLAG_Z | CPUZ80_FLAG_C;
@@ -89,7 +89,7 @@ bool block_load() {
 
 template <int step>
 bool block_compare() {
-    const u8 value = cpu_z80.read_mem(cpu_z80.hl);
+    const u8 value = read_byte(cpu_z80.hl);
     cpu_z80.hl += step;
     cpu_z80.wz += step;
     constexpr u8 FROM_COMPARE = CPUZ80_FLAG_S | CPUZ80_FLAG_Z | CPUZ80_FLAG_H | CPUZ80_FLAG_N;
@@ -106,7 +106,7 @@ bool block_input() {
     cpu_z80.wz = cpu_z80.bc + step;
     add_cycles_after_access(BLOCK_INPUT_CYCLES);
     --reg<REG_B>();
-    cpu_z80.write_mem(cpu_z80.hl, value);
+    write_byte(cpu_z80.hl, value);
     cpu_z80.hl += step;
     flags() = block_port_flags(value, reg<REG_C>() + step);
     return reg<REG_B>() != 0;
@@ -114,7 +114,7 @@ bool block_input() {
 
 template <int step>
 bool block_output() {
-    const u8 value = cpu_z80.read_mem(cpu_z80.hl);
+    const u8 value = read_byte(cpu_z80.hl);
     cpu_z80.bc -= make_word(1, 0);  // counts B down, with no byte store to stall the reads of BC
     cpu_z80.wz = cpu_z80.bc + step;
     cpu_z80.write_port(cpu_z80.bc, value);

@@ -31,12 +31,12 @@ void load_immediate() {
 }
 
 void load_accumulator(u16 address) {
-    accumulator() = cpu_z80.read_mem(address);
+    accumulator() = read_byte(address);
     cpu_z80.wz = address + 1;
 }
 
 void store_accumulator(u16 address) {
-    cpu_z80.write_mem(address, accumulator());
+    write_byte(address, accumulator());
     cpu_z80.wz = make_word(accumulator(), address + 1);
 }
 

@@ -103,10 +103,10 @@ void bus_write16_z80_area(u32 address, u32 value) {
 
 void bus_map_z80_memory() {
     for (u32 page = 0; page < CPUZ80_PAGE_COUNT; ++page) {
-        cpu_z80.fetch_map[page] = &z80_ram_at(page * CPUZ80_PAGE_SIZE);
+        cpu_z80.fetch_map[page] = cpu_z80.write_map[page] = &z80_ram_at(page * CPUZ80_PAGE_SIZE);
     }
-    cpu_z80.read_mem = bus_read_z80_memory;
-    cpu_z80.write_mem = bus_write_z80_memory;
+    cpuz80_hook_reads(bus_read_z80_memory, FM_START);
+    cpuz80_hook_writes(bus_write_z80_memory, FM_START);
 }
 
 // Either way the Z80 locks up if it turns its window on its own area.

@@ -38,8 +38,8 @@ void mscart_drop_writes(MsWindow window) {
 }
 
 void mscart_reset_mapper() {
-    cpu_z80.read_mem = mscart_read_plain;
-    cpu_z80.write_mem = mscart_write_plain;
+    cpuz80_hook_reads(mscart_read_plain, CPUZ80_MEMORY_SIZE);
+    cpuz80_hook_writes(mscart_write_plain, CPUZ80_MEMORY_SIZE);
     mscart_map_ram(MSCART_RAM_WINDOW, mscart_console_ram.first(console_ram_size()));
     mscart_map_ram(MSCART_ROM_WINDOW, empty_slot_page);
     mscart_drop_writes(MSCART_ROM_WINDOW);

@@ -86,9 +86,7 @@ void mscart_reset_mapper();
 
 inline u8 mscart_read_plain(u16 address) { return cpuz80_peek(address); }
 
-inline void mscart_write_plain(u16 address, u8 data) {
-    cpu_z80.write_map[address / CPUZ80_PAGE_SIZE][address % CPUZ80_PAGE_SIZE] = data;
-}
+inline void mscart_write_plain(u16 address, u8 data) { cpuz80_poke(address, data); }
 
 // Each applies the registers of one family of mappers over the plain maps, and installs its hooks.
 void mscart_install_16k_mapper();

@@ -162,13 +162,13 @@ void mscart_install_16k_mapper() {
     for (const auto apply : APPLY_REGISTER) apply();
     switch (mscart_active.mapper) {
         case MSMAPPER_SEGA_EEPROM:
-            cpu_z80.read_mem = mscart_read_eeprom;
-            cpu_z80.write_mem = mscart_write_eeprom;
+            cpuz80_hook_reads(mscart_read_eeprom);
+            cpuz80_hook_writes(mscart_write_eeprom);
             break;
-        case MSMAPPER_0000_4000_8000: cpu_z80.write_mem = mscart_write_0000_4000_8000; break;
-        case MSMAPPER_3FFE_7FFF_BFFF: cpu_z80.write_mem = mscart_write_3ffe_7fff_bfff; break;
-        case MSMAPPER_A000: cpu_z80.write_mem = mscart_write_a000; break;
-        case MSMAPPER_4000_8000: cpu_z80.write_mem = mscart_write_4000_8000; break;
-        default: cpu_z80.write_mem = mscart_write_sega; break;
+        case MSMAPPER_0000_4000_8000: cpuz80_hook_writes(mscart_write_0000_4000_8000); break;
+        case MSMAPPER_3FFE_7FFF_BFFF: cpuz80_hook_writes(mscart_write_3ffe_7fff_bfff); break;
+        case MSMAPPER_A000: cpuz80_hook_writes(mscart_write_a000); break;
+        case MSMAPPER_4000_8000: cpuz80_hook_writes(mscart_write_4000_8000); break;
+        default: cpuz80_hook_writes(mscart_write_sega, SEGA_REGISTERS); break;
     }
 }

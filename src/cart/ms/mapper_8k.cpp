@@ -66,9 +66,9 @@ void mscart_install_8k_mapper() {
         mscart_map_reads({0x0000, WINDOW_SIZE}, mscart_active.rom.subspan(FIXED_PAGE_OFFSET));
     }
     if (mscart_active.mapper == MSMAPPER_8K_SWAP) {
-        cpu_z80.read_mem = mscart_read_bitswap;
-        cpu_z80.write_mem = mscart_write_8k_swap;
+        cpuz80_hook_reads(mscart_read_bitswap);
+        cpuz80_hook_writes(mscart_write_8k_swap);
     } else {
-        cpu_z80.write_mem = mscart_write_8k_regs;
+        cpuz80_hook_writes(mscart_write_8k_regs);
     }
 }

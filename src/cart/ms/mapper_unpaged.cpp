@@ -26,8 +26,8 @@ void mscart_install_unpaged_board() {
         case MSMAPPER_RAM_2000: mscart_map_ram({0x2000, 8 * KB}, mscart_extra_ram); break;
         case MSMAPPER_RAM_8000: mscart_map_ram({0x8000, 16 * KB}, mscart_extra_ram); break;
         case MSMAPPER_TEREBI:
-            cpu_z80.read_mem = mscart_read_tablet;
-            cpu_z80.write_mem = mscart_write_tablet;
+            cpuz80_hook_reads(mscart_read_tablet);
+            cpuz80_hook_writes(mscart_write_tablet);
             break;
         default: break;
     }
