@@ -1,7 +1,7 @@
 # Sourced by the scripts at the top of the tree.
 
 # What the library itself needs.
-core_packages=(g++ cmake ninja-build zlib1g-dev libvorbisidec-dev)
+core_packages=(g++ cmake make zlib1g-dev libvorbisidec-dev)
 
 # What the test build needs on top: the guests' tool chains, the test host and the benchmark.
 test_build_packages=(gcc-m68k-linux-gnu binutils-m68k-linux-gnu binutils-z80 vorbis-tools
