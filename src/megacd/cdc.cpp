@@ -176,9 +176,6 @@ u8 take_register_address() {
     return selected;
 }
 
-void set_low_byte(u16& word, u8 value) { word = make_word(high_byte(word), value); }
-void set_high_byte(u16& word, u8 value) { word = make_word(value, word); }
-
 template <class Stream>
 void cdc_transfer(Stream& stream) {
     stream.u8(cdc.ifstat);

@@ -13,7 +13,10 @@ using Output = StereoOutput<AUDIO_BUF_CDDA_LEFT>;
 constexpr auto& cdd = mcd_state.cdd;
 
 // The multiplier ignores the volume's two lowest bits, unless nothing else is left.
-constexpr s32 gain_of(s32 volume) { return volume & 0x7FC ? volume & 0x7FC : volume & 3; }
+constexpr s32 gain_of(s32 volume) {
+    constexpr s32 COARSE_BITS = 0x7FC, FINE_BITS = 0x003;
+    return volume & (volume & COARSE_BITS ? COARSE_BITS : FINE_BITS);
+}
 
 // The samples pass through the data controller's buffer. Past the end of a file there is silence.
 std::span<const u8> read_samples(TrackFile& file, u32 count) {

@@ -11,6 +11,7 @@ constexpr auto& cdd = mcd_state.cdd;
 constexpr const auto& toc = cdimage.toc;
 
 constexpr u32 DIGIT_COUNT = 10;
+constexpr u8 DIGIT_BITS = 0xF;
 
 enum Command : u8 {
     COMMAND_GET_STATUS = 0,
@@ -78,7 +79,7 @@ void begin_answer(u8 status, u8 report) {
 void seal_answer() {
     u32 sum = 0;
     for (u32 place = 0; place < DIGIT_CHECKSUM; ++place) sum += answer_digit(place);
-    answer_digit(DIGIT_CHECKSUM) = ~sum & 0xF;
+    answer_digit(DIGIT_CHECKSUM) = ~sum & DIGIT_BITS;
 }
 
 void answer_time(s32 sectors) {
@@ -186,7 +187,7 @@ void cdd_reset_protocol() {
 }
 
 void cdd_execute_command() {
-    switch (command_digit(DIGIT_CODE) & 0xF) {
+    switch (command_digit(DIGIT_CODE) & DIGIT_BITS) {
         case COMMAND_GET_STATUS: get_status(); break;
         case COMMAND_STOP:
         case COMMAND_CLOSE_TRAY: stop(); break;

@@ -78,7 +78,7 @@ void write_drive_interface(u8 value) {
 
 u32 mcd_read8_sub_regs(u32 address) {
     if (is_pcm(address)) {
-        return address & 1 ? mcdpcm_read(pcm_index(address)) : mcd_read8_open_bus(address);
+        return is_odd(address) ? mcdpcm_read(pcm_index(address)) : mcd_read8_open_bus(address);
     }
     const u32 offset = address - REGISTERS_START;
     switch (offset) {
@@ -118,7 +118,7 @@ u32 mcd_read16_sub_regs(u32 address) {
 
 void mcd_write8_sub_regs(u32 address, u32 value) {
     if (is_pcm(address)) {
-        if (address & 1) mcdpcm_write(pcm_index(address), value);
+        if (is_odd(address)) mcdpcm_write(pcm_index(address), value);
         return;
     }
     const u32 offset = address % MCD_REGS_SIZE;

@@ -18,6 +18,12 @@ constexpr u8 SIZE_REPEAT = 0x01;
 constexpr u8 SIZE_LARGE_STAMPS = 0x02;
 constexpr u8 SIZE_LARGE_MAP = 0x04;
 
+// Addresses count four bytes, and are aligned to what they point at.
+constexpr u32 ADDRESS_UNIT = 4;
+constexpr u32 TRACE_BASE_BITS = 0xFFFE;
+constexpr u32 IMAGE_START_BITS = 0xFFF8;
+constexpr u32 VCELLS_BITS = 0x1F;
+
 constexpr u32 CLOCKS_PER_PIXEL = 20;
 
 constexpr u32 FRACTION_BITS = 11;
@@ -29,7 +35,6 @@ constexpr u32 CELL_PIXELS = CELL_WIDTH * CELL_WIDTH;
 constexpr u32 SMALL_STAMP_WIDTH = 16;
 constexpr u32 LARGE_STAMP_WIDTH = 32;
 constexpr u32 SMALL_STAMP_PIXELS = SMALL_STAMP_WIDTH * SMALL_STAMP_WIDTH;
-constexpr u32 PIXEL_MASK = 0xF;
 
 // A map entry is a stamp's number, which counts small stamps, and its orientation.
 constexpr u32 ENTRY_STAMP = 0x7FF;
@@ -117,7 +122,7 @@ public:
         const u32 orientation = entry >> ENTRY_ORIENTATION_SHIFT;
         const u32 lane = stamp * SMALL_STAMP_PIXELS |
                          mcdgfx_stamp_pixel_table<stamp_width>[dots_[step] + orientation];
-        return mcd_state.word_ram_2m[lane / 2] >> lane % 2 * 4 & PIXEL_MASK;
+        return mcd_state.word_ram_2m[lane / 2] >> lane % 2 * 4 & WORDRAM_PIXEL_MASK;
     }
 
 private:
@@ -137,8 +142,8 @@ void draw_cell_row(const auto& trace, std::size_t step, u32 pixel_address, u32 f
     for (u32 i = 0; i < count; ++i) {
         const u32 shift = pixel_lane(first + i) * 4;
         const u32 pixel =
-            wordram_prioritize(mode, row >> shift & PIXEL_MASK, trace.pixel(step + i));
-        row = (row & ~(PIXEL_MASK << shift)) | pixel << shift;
+            wordram_prioritize(mode, row >> shift & WORDRAM_PIXEL_MASK, trace.pixel(step + i));
+        row = (row & ~(WORDRAM_PIXEL_MASK << shift)) | pixel << shift;
         std::memcpy(memory, &row, sizeof row);
     }
 }
@@ -233,18 +238,18 @@ void mcdgfx_start(u16 trace_base, u32 time) {
 
     const u8 size = mcd_byte(MCD_BYTE_STAMP_SIZE) & (SIZE_LARGE_STAMPS | SIZE_LARGE_MAP);
     const MapGeometry& geometry = MAP_GEOMETRIES[size >> 1];
-    const u32 cells_per_column = (mcd_byte(MCD_BYTE_IMAGE_VCELLS) & 0x1F) + 1;
+    const u32 cells_per_column = (mcd_byte(MCD_BYTE_IMAGE_VCELLS) & VCELLS_BITS) + 1;
+    const u32 image_start = (mcd_word(MCD_REG_IMAGE_START) & IMAGE_START_BITS) * ADDRESS_UNIT;
     gfx = {
         .cycles = time,
         .cycles_per_line = mcd_word(MCD_REG_IMAGE_HDOTS) * CLOCKS_PER_PIXEL,
         .dot_mask = geometry.dot_mask,
-        .trace = (trace_base & 0xFFFEu) * 4,
-        .map = mcd_word(MCD_REG_STAMP_MAP_BASE) * 4 & geometry.base_mask,
+        .trace = (trace_base & TRACE_BASE_BITS) * ADDRESS_UNIT,
+        .map = mcd_word(MCD_REG_STAMP_MAP_BASE) * ADDRESS_UNIT & geometry.base_mask,
         .stamp_shift = geometry.stamp_shift,
         .map_shift = geometry.map_shift,
         .buffer_offset = static_cast<u16>(cells_per_column * CELL_PIXELS - (CELL_WIDTH - 1)),
-        .buffer_start = (mcd_word(MCD_REG_IMAGE_START) & 0xFFF8u) * 8 +
-                        mcd_byte(MCD_BYTE_IMAGE_OFFSET) % CELL_PIXELS,
+        .buffer_start = 2 * image_start + mcd_byte(MCD_BYTE_IMAGE_OFFSET) % CELL_PIXELS,
     };
     mcd_byte(MCD_BYTE_GFX_STATUS) = MCD_GFX_BUSY;
 }

@@ -17,8 +17,10 @@ void reset_memory_layout() {
     wordram_switch_mode(MCD_MODE_RET);
     mcd_map_word_ram();
     mcd_reset_prgram_windows();
+}
 
-    // The H-int vector always points into the console's work RAM.
+// It always points into the console's work RAM.
+void reset_hint_vector() {
     store_word(&mcd_state.bios[MCD_HINT_VECTOR_OFFSET], 0x00FF);
     mcd_set_hint_vector(0xFFFF);
 }
@@ -72,6 +74,7 @@ void mcd_reset(bool hard) {
     if (hard) {
         mcd_state.cycles = 0;
         reset_memory_layout();
+        reset_hint_vector();
         hold_sub_cpu();
     }
     reset_gate_array();

@@ -50,7 +50,7 @@ u32 mcd_read8_backup_ram(u32 address) {
 void mcd_write16_backup_ram(u32 address, u32 value) { backup_byte(address) = low_byte(value); }
 
 void mcd_write8_backup_ram(u32 address, u32 value) {
-    if (address & 1) mcd_write16_backup_ram(address, value);
+    if (is_odd(address)) mcd_write16_backup_ram(address, value);
 }
 
 constexpr McdHandlers DIRECT{};

@@ -157,7 +157,7 @@ u8 mcdpcm_read(u32 index) {
     if (index >= REG_WAVE_WINDOW) return mcdpcm_bank_window()[index % MCDPCM_BANK_SIZE];
     if (index - REG_POSITIONS >= 2 * MCDPCM_CHANNELS) return 0xFF;
     const u16 position = wave_address(pcm.channels[(index - REG_POSITIONS) / 2]);
-    return index & 1 ? high_byte(position) : low_byte(position);
+    return is_odd(index) ? high_byte(position) : low_byte(position);
 }
 
 void mcdpcm_write(u32 index, u8 value) {
@@ -166,10 +166,10 @@ void mcdpcm_write(u32 index, u8 value) {
     switch (index) {
         case REG_ENV: channel.env = value; break;
         case REG_PAN: channel.pan = value; break;
-        case REG_FDL: channel.step = make_word(high_byte(channel.step), value); break;
-        case REG_FDH: channel.step = make_word(value, channel.step); break;
-        case REG_LSL: channel.loop_start = make_word(high_byte(channel.loop_start), value); break;
-        case REG_LSH: channel.loop_start = make_word(value, channel.loop_start); break;
+        case REG_FDL: set_low_byte(channel.step, value); break;
+        case REG_FDH: set_high_byte(channel.step, value); break;
+        case REG_LSL: set_low_byte(channel.loop_start, value); break;
+        case REG_LSH: set_high_byte(channel.loop_start, value); break;
         case REG_ST: write_start(value); break;
         case REG_CTRL: write_control(value); break;
         case REG_OFF: write_off_bits(value); break;

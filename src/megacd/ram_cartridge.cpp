@@ -31,7 +31,7 @@ template <ReadHandler read16, WriteHandler write16>
 void map_on_odd_bytes(BankRange banks) {
     const auto read8 = [](u32 address) -> u32 { return byte_of_word(read16(address), address); };
     const auto write8 = [](u32 address, u32 value) {
-        if (address & 1) write16(address, value);
+        if (is_odd(address)) write16(address, value);
     };
     mcd_map_main_banks(banks, mcd_state.empty_bank, {read8, read16, write8, write16});
 }

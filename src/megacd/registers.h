@@ -91,6 +91,10 @@ inline u8& mcd_byte(u32 offset) {
     return reinterpret_cast<u8*>(mcd_regs.data())[byte_lane(offset % MCD_REGS_SIZE)];
 }
 
+// The 8-bit chips take their 16-bit registers a half at a time.
+inline void set_low_byte(u16& word, u8 value) { word = make_word(high_byte(word), value); }
+inline void set_high_byte(u16& word, u8 value) { word = make_word(value, word); }
+
 inline bool mcd_mode_has(u8 bit) { return mcd_byte(MCD_BYTE_MEMORY_MODE) & bit; }
 
 inline PriorityMode mcd_priority_mode() {

@@ -79,8 +79,9 @@ void mcd_sanitize() {
     cpu_sub.cycle_count = std::min(cpu_sub.cycle_count, LONGEST_FRAME);
 
     // An overdue timer expires with the next line, however overdue it is.
-    if (mcd_state.timer != 0)
+    if (mcd_state.timer != 0) {
         mcd_state.timer = std::clamp(mcd_state.timer, 1, LONGEST_TIMER_PERIOD);
+    }
 }
 
 }  // namespace

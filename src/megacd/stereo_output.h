@@ -30,8 +30,9 @@ struct StereoOutput {
     static void put(Levels& last, u32 time, std::array<s32, 2> levels) {
         for (u32 side : {0, 1}) {
             const s32 level = std::clamp(levels[side], -0x8000, 0x7FFF);
-            if (level != last[side])
+            if (level != last[side]) {
                 stepbuf_add_step_linear(buffer(side), time, level - last[side]);
+            }
             last[side] = static_cast<s16>(level);
         }
     }

@@ -7,31 +7,30 @@
 
 namespace {
 
-constexpr u32 PIXEL_MASK = 0xF;
-
 // The byte that holds the pixels of an even address (high half) and of the next (low half).
 template <u32 bank>
 u8& pixel_pair(u32 address) {
     return mcd_state.word_ram_1m[bank][byte_lane(address / 2 % WORDRAM_BANK_SIZE)];
 }
 
-constexpr u32 pixel_shift(u32 address) { return address & 1 ? 0 : 4; }
+constexpr u32 pixel_shift(u32 address) { return is_odd(address) ? 0 : 4; }
 
 template <u32 bank>
 u32 wordram_read8_dot(u32 address) {
-    return pixel_pair<bank>(address) >> pixel_shift(address) & PIXEL_MASK;
+    return pixel_pair<bank>(address) >> pixel_shift(address) & WORDRAM_PIXEL_MASK;
 }
 
 template <u32 bank>
 u32 wordram_read16_dot(u32 address) {
     const u8 pair = pixel_pair<bank>(address);
-    return make_word(pair >> 4, pair & PIXEL_MASK);
+    return make_word(pair >> 4, pair & WORDRAM_PIXEL_MASK);
 }
 
 template <u32 bank>
 void wordram_write8_dot(u32 address, u32 value) {
     const u32 old_pixel = wordram_read8_dot<bank>(address);
-    const u32 new_pixel = wordram_prioritize(mcd_priority_mode(), old_pixel, value & PIXEL_MASK);
+    const u32 new_pixel =
+        wordram_prioritize(mcd_priority_mode(), old_pixel, value & WORDRAM_PIXEL_MASK);
     pixel_pair<bank>(address) ^= (old_pixel ^ new_pixel) << pixel_shift(address);
 }
 

@@ -7,6 +7,9 @@
 constexpr u32 WORDRAM_SIZE = 256 * KB;
 constexpr u32 WORDRAM_BANK_SIZE = 128 * KB;
 
+// A byte holds two pixels, the left one in its high half.
+constexpr u32 WORDRAM_PIXEL_MASK = 0xF;
+
 // What happens when the dot image or the graphics chip writes a pixel over another.
 enum PriorityMode : u8 {
     PRIORITY_OFF,

@@ -19,8 +19,9 @@ Sound listen(Console& console, double skipped, double heard = 0.2) {
 
 int peak(const Sound& sound) {
     int most = 0;
-    for (const auto& [left, right] : sound)
+    for (const auto& [left, right] : sound) {
         most = std::max({most, std::abs(left), std::abs(right)});
+    }
     return most;
 }
 
@@ -84,8 +85,9 @@ TEST(CdAudio, FaderScalesAndClips) {
 
     // Doubling a square wave of 20,000 must flatten it, not fold it over.
     Bytes square(75 * 2352);
-    for (std::size_t i = 0; i < square.size(); i += 2)
+    for (std::size_t i = 0; i < square.size(); i += 2) {
         store_word(&square[i], i / 200 % 2 ? 20000 : -20000);
+    }
     folder.put("disc02.wav", as_wav(square));
     EXPECT_GT(amplitudes_at(listen(*playing(170, 0x7FC0).boot(disc), 0.3), 441).left, 38000);
 }

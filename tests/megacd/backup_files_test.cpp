@@ -10,8 +10,9 @@ using namespace std::string_view_literals;
 Bytes formatted(std::size_t size, u8 first_byte = 0) {
     Bytes memory = Bytes(size - 64) + text_bytes("___________\0\0\0\0\x40"sv);
     const u16 free_blocks = size == 8 * KB ? 125 : 8189;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         memory = memory + Bytes{high_byte(free_blocks), low_byte(free_blocks)};
+    }
     memory[0] = first_byte;
     return memory + Bytes(8) + text_bytes("SEGA_CD_ROM\0\1\0\0\0RAM_CARTRIDGE___"sv);
 }

@@ -36,8 +36,9 @@ Reports run_both(Console& console) {
         if (load_word(report + REPORT_MARK) != REPORT_FINISHED) continue;
 
         Report sub(load_word(report + REPORT_COUNT));
-        for (std::size_t i = 0; i < sub.size(); ++i)
+        for (std::size_t i = 0; i < sub.size(); ++i) {
             sub[i] = load_word(report + REPORT_ENTRIES + 2 * i);
+        }
         return {main, sub};
     }
     throw std::runtime_error("the sub-CPU did not finish");
@@ -58,8 +59,9 @@ Program68k& BootRom::sub() {
 BootRom& BootRom::command(std::initializer_list<u8> digits) {
     Bytes all{digits};
     all.resize(8);
-    for (u32 i = 0; i < all.size(); i += 2)
+    for (u32 i = 0; i < all.size(); i += 2) {
         sub().write16(SUB + 0x42 + i, make_word(all[i], all[i + 1]));
+    }
     sub().write16(SUB + 0x4A, 0);
     return *this;
 }

@@ -145,8 +145,8 @@ TEST_F(Drive, WithoutADiscPlayingEnds) {
 
 TEST_F(Drive, DeliversSeventyFiveSectorsASecondAndAnswersEachCommandOnce) {
     const auto count = [](u16 address) {
-        return Program68k{}.opcodes({0x5278, address});
-    };  // addq.w
+        return Program68k{}.opcodes({0x5278, address});  // addq.w #1,address
+    };
     rom.sub_cpu.on_interrupt(4, count(0x6000)).on_interrupt(5, count(0x6002));
     rom.write_cdc(1, {0x20}).write_cdc(10, {0x84}).play(0);
     rom.sub().write8(SUB + 0x33, 0x30).set_sr(INTERRUPTS_ON);

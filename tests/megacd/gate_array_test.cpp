@@ -192,8 +192,9 @@ TEST(GateArray, PeripheralResetClearsRegistersAndWithdrawsInterrupts) {
     rom.main().write16(MAIN + 2, 0x0140).write16(MAIN + 0x10, 0x1234);
     rom.sub().write8(SUB + 0x33, 0x10).write8(SUB + 0x37, 4).write8(SUB, 3).read16(SUB);
     rom.sub().write8(SUB + 1, 0).set_sr(INTERRUPTS_ON).wait_clocks(2000);
-    for (const u32 offset : {0x00, 0x02, 0x0A, 0x10, 0x32, 0x36, 0x40, 0x42})
+    for (const u32 offset : {0x00, 0x02, 0x0A, 0x10, 0x32, 0x36, 0x40, 0x42}) {
         rom.sub().read16(SUB + offset);
+    }
     EXPECT_THAT(rom.run().sub,
                 ElementsAre(0x0301, 0x0001, 0x0141, 0xFFFF, 0, 0, 0x0100, 0x000F, 0xFFFF));
 }

@@ -111,8 +111,9 @@ struct PlainChip {
         if (entry % 2048 == 0) return 0;
         x %= stamp, y %= stamp;
         if (entry & 0x8000) x = stamp - 1 - x;
-        for (u32 turns = entry >> 13 & 3; turns > 0; --turns)
+        for (u32 turns = entry >> 13 & 3; turns > 0; --turns) {
             std::tie(x, y) = std::pair{stamp - 1 - y, x};
+        }
         const u32 cell = x / 8 * (stamp / 8) + y / 8;
         return get(entry % 2048 * 256 | (cell * 64 + y % 8 * 8 + x % 8));
     }
