@@ -23,7 +23,8 @@ constexpr int FIRST_GENERATION_ZOOMED_SPRITES = 4;
 u32 name_row_address(u32 y) {
     const u32 mask =
         vdp_regs[VDP_REG_NAME_TABLE] << 10 | (vdp_is_first_generation() ? 0x3FF : 0x7FF);
-    if (video_out.view_h == 192) return (0x3800 + y / TILE_SIZE % 28 * NAME_ROW_BYTES) & mask;
+    if (video_out.view_h == VDP_HEIGHT_V24)
+        return (0x3800 + y / TILE_SIZE % 28 * NAME_ROW_BYTES) & mask;
     return (0x3700 & mask) + y / TILE_SIZE % 32 * NAME_ROW_BYTES;
 }
 
@@ -45,6 +46,19 @@ void draw_columns(int first, int end, u32 y, u32 hscroll) {
                                 mirrors | (names & NAME_TILE) * TILE_SIZE | rows,
                                 names >> 7 & (PIXEL_SPRITE_PALETTE_M4 | PIXEL_PRIORITY_M4));
     }
+}
+
+void render_draw_bg_m4(int line) {
+    if (render_dirty_groups) render_expand_tiles_m4();
+    const bool top_locked = vdp_mode1_has(VDP_MODE1_LOCK_TOP_ROWS) && line < LOCKED_TOP_LINES;
+    const u32 hscroll = top_locked ? 0 : vdp_regs[VDP_REG_M4_HSCROLL];
+    const u32 y = vdp_vscroll_latch + line;
+
+    // Nothing is fetched for the pixels that fine scrolling uncovers.
+    render_line.store_row(0, 0);
+    draw_columns(0, FIRST_LOCKED_COLUMN, y, hscroll);
+    draw_columns(FIRST_LOCKED_COLUMN, COLUMNS,
+                 vdp_mode1_has(VDP_MODE1_LOCK_RIGHT_COLUMNS) ? line : y, hscroll);
 }
 
 // The Mega Drive's VDP cannot zoom.
@@ -102,9 +116,10 @@ u32 sprite_pattern_mask() {
 // The flag is raised when the beam gets to the line's first collision, so its place is noted.
 void note_collision(int x, Pixels collisions) {
     if (vdp_status & VDP_STATUS_COLLISION || !any_set(collisions)) return;
+    constexpr int COUNTER_LEAD_PIXELS = 13;
     x += std::countr_zero(lane_bits(collisions));
     vdp_status |= VDP_STATUS_COLLISION;
-    vdp_collision_pos = make_word(vdp_current_line, (x + 13) / 2);
+    vdp_collision_pos = make_word(vdp_current_line, (x + COUNTER_LEAD_PIXELS) / 2);
 }
 
 void lay_sprite(int x, Pixels colours) {
@@ -141,20 +156,8 @@ void render_draw_sprites_m4(int parity) {
 
 }  // namespace
 
-void render_draw_bg_m4(int line) {
-    if (render_dirty_groups) render_expand_tiles_m4();
-    const bool top_locked = vdp_mode1_has(VDP_MODE1_LOCK_TOP_ROWS) && line < LOCKED_TOP_LINES;
-    const u32 hscroll = top_locked ? 0 : vdp_regs[VDP_REG_M4_HSCROLL];
-    const u32 y = vdp_vscroll_latch + line;
-
-    // Nothing is fetched for the pixels that fine scrolling uncovers.
-    render_line.store_row(0, 0);
-    draw_columns(0, FIRST_LOCKED_COLUMN, y, hscroll);
-    draw_columns(FIRST_LOCKED_COLUMN, COLUMNS,
-                 vdp_mode1_has(VDP_MODE1_LOCK_RIGHT_COLUMNS) ? line : y, hscroll);
-}
-
-void render_select_sprites_m4() {
+void render_select_m4() {
+    render_hook_background = render_draw_bg_m4;
     render_hook_sprites = render_draw_sprites_m4;
     render_hook_parse_sprites = render_parse_sprites_m4;
 }

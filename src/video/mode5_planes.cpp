@@ -143,8 +143,9 @@ void render_draw_bg_m5(int line) {
     } else {
         draw_plane<DOUBLE_RES, COLUMN_SCROLL>(render_layer, PLANE_A, render_window_clip.plane_a,
                                               line);
-        if (render_window_clip.window.enabled)
+        if (render_window_clip.window.enabled) {
             draw_window<DOUBLE_RES>(render_window_clip.window, line);
+        }
     }
     vdp_shadow_enabled() ? merge_planes<true>(width) : merge_planes<false>(width);
 }

@@ -9,6 +9,7 @@ constexpr int MAX_SPRITES = 80;
 constexpr int ENTRY_BYTES = 8;
 constexpr int ORIGIN = 128;  // the sprite coordinates of the picture's top left corner
 constexpr u32 COORDINATE_MASK = 0x1FF;
+constexpr u8 SIZE_MASK = 0x0F, LINK_MASK = 0x7F;
 
 // The words of a table entry. The first two are read from the VDP's cache, the others from VRAM.
 enum EntryOffset { ENTRY_Y = 0, ENTRY_SIZE_AND_LINK = 2, ENTRY_NAME = 4, ENTRY_X = 6 };
@@ -34,7 +35,7 @@ struct WalkRules {
     bool operator==(const WalkRules&) const = default;
 };
 
-std::array<Band, 240 / TILE_SIZE> bands;
+std::array<Band, VDP_HEIGHT_V30 / TILE_SIZE> bands;
 WalkRules rules_of_bands;
 
 void add_to_bands(LinkedSprite sprite) {
@@ -53,8 +54,8 @@ void walk_links(WalkRules rules) {
         const u32 entry = number * ENTRY_BYTES;
         const u16 y = load_from<u16>(vdp_sat_cache, entry + ENTRY_Y) >> rules.double_res;
         const u16 size_and_link = load_from<u16>(vdp_sat_cache, entry + ENTRY_SIZE_AND_LINK);
-        add_to_bands({u16(y & COORDINATE_MASK), u8(high_byte(size_and_link) & 0x0F), number});
-        number = size_and_link & 0x7F;
+        add_to_bands({u16(y & COORDINATE_MASK), u8(high_byte(size_and_link) & SIZE_MASK), number});
+        number = size_and_link & LINK_MASK;
         if (number == 0 || number >= rules.table_size) break;
     }
     rules_of_bands = rules;

@@ -1,3 +1,4 @@
+// The colours of each generation of VDP, as RGB565.
 #include "video/palette.h"
 
 #include "common/machine.h"

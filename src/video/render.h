@@ -106,10 +106,8 @@ void render_select_sprites_m5(bool shadow);
 
 // Mode 4 and the TMS9918 modes.
 constexpr int RENDER_8BIT_WIDTH = 256;
-void render_draw_bg_m4(int line);
-void render_select_sprites_m4();
-void render_select_background_tms();
-void render_select_sprites_tms();
+void render_select_m4();
+void render_select_tms();
 
 // What the sprite units of both do before and after drawing a line's sprites.
 void render_publish_sprite_overflow();

@@ -64,6 +64,7 @@ void render_output_line(int line) {
     video_write_row(row, render_line.span(-video_out.view_x, video_line_width()));
 }
 
+// Just after a switch of mode, what is pending may be mode 5's masking instead.
 void render_publish_sprite_overflow() {
     vdp_status |= vdp_sprite_status_pending & VDP_STATUS_OVERFLOW;
     vdp_sprite_status_pending = 0;

@@ -1,3 +1,4 @@
+// Expands the marked tiles from either of their formats in VRAM.
 #include "video/tile_cache.h"
 
 #include <bit>

@@ -152,7 +152,7 @@ void render_draw_sprites_tms(int parity) {
 
 }  // namespace
 
-void render_select_background_tms() {
+void render_select_tms() {
     constexpr void (*MODES[2][2][2])(int) = {
         {{render_draw_bg_tms_graphics1, render_draw_bg_tms_graphics2},
          {render_draw_bg_tms_multicolour<false>, render_draw_bg_tms_multicolour<true>}},
@@ -161,9 +161,6 @@ void render_select_background_tms() {
     };
     render_hook_background = MODES[vdp_mode2_has(VDP_MODE2_M1)][vdp_mode2_has(VDP_MODE2_M3)]
                                   [vdp_mode1_has(VDP_MODE1_M2)];
-}
-
-void render_select_sprites_tms() {
     render_hook_sprites = render_draw_sprites_tms;
     render_hook_parse_sprites = render_parse_sprites_tms;
 }

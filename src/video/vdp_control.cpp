@@ -11,6 +11,9 @@ constexpr u8 FIRST_CODE_BITS = 0x03;
 constexpr u8 SECOND_CODE_BITS = 0x3C;
 constexpr u16 FIRST_ADDRESS_BITS = 0x3FFF;
 
+// How much of a register's number each generation of VDP decodes.
+constexpr u8 REGISTER_BITS_MD = 0x1F, REGISTER_BITS_SMS = 0x0F, REGISTER_BITS_TMS = 0x07;
+
 void take_first_word(u16 word, u16 high_address) {
     vdp_code = (vdp_code & SECOND_CODE_BITS) | word >> 14;
     vdp_addr = (word & FIRST_ADDRESS_BITS) | high_address;
@@ -45,13 +48,7 @@ void switch_8bit_mode(u8 changed_bits) {
         vdp_set_vcount_wrap(vdp_mode_height());
         if (vdp_mode_height() != video_out.view_h) vdp_change_height();
     }
-    if (vdp_mode1_has(VDP_MODE1_M4)) {
-        render_hook_background = render_draw_bg_m4;
-        render_select_sprites_m4();
-    } else {
-        render_select_background_tms();
-        render_select_sprites_tms();
-    }
+    vdp_mode1_has(VDP_MODE1_M4) ? render_select_m4() : render_select_tms();
     if (changed_bits & VDP_MODE1_M4) vdp_refresh_palette();
 }
 
@@ -70,7 +67,7 @@ void vdp_write_control_68k(u16 word) {
         // next instruction, which may set up another.
         take_first_word(word, vdp_addr_latch);
         if (command_is(VDP_CODE_REGISTER_WRITE)) {
-            vdp_write_register(low_byte(word), high_byte(word) & 0x1F, time);
+            vdp_write_register(low_byte(word), high_byte(word) & REGISTER_BITS_MD, time);
         } else {
             vdp_pending = vdp_regs[VDP_REG_MODE2] & VDP_MODE2_M5;
         }
@@ -78,6 +75,7 @@ void vdp_write_control_68k(u16 word) {
     vdp_update_slot_shift();
 }
 
+// Here `vdp_pending` counts the bytes of the two words, each of which arrives low byte first.
 void vdp_write_control_z80_md(u8 byte) {
     switch (vdp_pending) {
         case 0: return take_first_byte(byte);
@@ -85,7 +83,7 @@ void vdp_write_control_z80_md(u8 byte) {
             take_first_word(make_word(byte, vdp_addr_latch), vdp_addr & ~FIRST_ADDRESS_BITS);
             vdp_pending = 0;
             if (command_is(VDP_CODE_REGISTER_WRITE)) {
-                vdp_write_register(vdp_addr_latch, byte & 0x1F, cpu_z80.cycles);
+                vdp_write_register(vdp_addr_latch, byte & REGISTER_BITS_MD, cpu_z80.cycles);
             } else if (vdp_in_mode5()) {
                 vdp_pending = 2;
             } else if (command_is(VDP_CODE_VRAM_READ)) {
@@ -109,7 +107,7 @@ void vdp_write_control_sms(u8 byte) {
     if (vdp_code != VDP_CODE_REGISTER_WRITE) return;
 
     const u8 old_mode = vdp_mode_bits();
-    vdp_write_register(vdp_addr_latch, byte & 0x0F, cpu_z80.cycles);
+    vdp_write_register(vdp_addr_latch, byte & REGISTER_BITS_SMS, cpu_z80.cycles);
     if (vdp_mode_bits() != old_mode) switch_8bit_mode(vdp_mode_bits() ^ old_mode);
 }
 
@@ -118,6 +116,6 @@ void vdp_write_control_tms(u8 byte) {
     take_last_byte(byte);
     if (!(vdp_code & VDP_CODE_REGISTER_WRITE)) return;
 
-    vdp_write_register(vdp_addr_latch, byte & 0x07, cpu_z80.cycles);
-    render_select_background_tms();
+    vdp_write_register(vdp_addr_latch, byte & REGISTER_BITS_TMS, cpu_z80.cycles);
+    render_select_tms();
 }

@@ -8,6 +8,9 @@ namespace {
 
 constexpr u16 VSRAM_BITS = 0x07FF;
 
+// What the 68000 loses on a write whose code names no memory.
+constexpr u32 VOID_WRITE_CYCLES = 2;
+
 // A read must not have the copy bit set.
 u8 read_target() { return vdp_code & (VDP_CODE_COPY | VDP_CODE_TARGET); }
 
@@ -105,10 +108,13 @@ u16 word_address_m4() {
 // The Mega Drive's VDP looks at one bit of the code, which a register write leaves set too.
 bool mega_drive_writes_cram() { return vdp_code & VDP_CODE_REGISTER_WRITE; }
 
+// Six bits of colour, and where mode 5 has blue three more, which CRAM keeps.
+u16 pack_colour_m4(u16 word) { return (word >> 3 & 0x1C0) | (word & 0x3F); }
+
 void vdp_write_data_68k_m4(u16 word) {
     begin_write_68k();
     if (mega_drive_writes_cram()) {
-        vdp_store_colour_m4(colour_entry_m4(), (word >> 3 & 0x1C0) | (word & 0x3F));
+        vdp_store_colour_m4(colour_entry_m4(), pack_colour_m4(word));
     } else {
         vdp_store_vram(word_address_m4(), word_as_stored(word));
     }
@@ -212,7 +218,7 @@ void vdp_write_target_word(u16 word) {
                 render_draw_line(vdp_current_line);
             }
             break;
-        default: cpu_main.cycle_count += 2;
+        default: cpu_main.cycle_count += VOID_WRITE_CYCLES;
     }
     vdp_advance_address();
 }

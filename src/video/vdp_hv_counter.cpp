@@ -20,7 +20,11 @@ struct HCountBuilder {
 constexpr struct {
     int active_lines;
     std::array<u16, 2> last;
-} vdp_vcount_wraps[] = {{192, {0xDA, 0xF2}}, {224, {0xEA, 0x102}}, {240, {0x106, 0x10A}}};
+} vdp_vcount_wraps[] = {
+    {VDP_HEIGHT_V24, {0xDA, 0xF2}},
+    {VDP_HEIGHT_V28, {0xEA, 0x102}},
+    {VDP_HEIGHT_V30, {0x106, 0x10A}},
+};
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+// Writes to the VDP's memories, and what has to follow them.
 #include "video/vdp_memory.h"
 
 #include <algorithm>

@@ -24,7 +24,9 @@ void redraw_if_in_time(u32 time) {
 
 // The display goes on or off with the beam already in the picture.
 void split_line(s32 clocks_into_picture) {
-    const int x = clocks_into_picture / (vdp_h40() ? 8 : 10) + 16;
+    constexpr int PIXELS_UNDER_WAY = 16;
+    const int clocks_per_pixel = vdp_h40() ? 8 : 10;
+    const int x = clocks_into_picture / clocks_per_pixel + PIXELS_UNDER_WAY;
     if (x >= video_out.view_w) return;
     if (vdp_display_enabled()) {
         render_draw_line(vdp_current_line);
@@ -54,8 +56,7 @@ void switch_mode(u32 time) {
         vdp_hv_latch = 0;
         if (vdp_hv_latch_enabled()) vdp_latch_hv_counter(time);
     } else {
-        render_hook_background = render_draw_bg_m4;
-        render_select_sprites_m4();
+        render_select_m4();
         vdp_latch_hv_counter(time);
     }
     render_mark_all_tiles_dirty();

@@ -65,6 +65,7 @@ constexpr u8 VDP_MODE4_H40 = 0x01;
 constexpr u8 VDP_MODE4_INTERLACE = 0x02;
 constexpr u8 VDP_MODE4_DOUBLE_RES = 0x04;
 constexpr u8 VDP_MODE4_SHADOW = 0x08;
+constexpr u8 VDP_MODE4_H40_CLOCK = 0x80;  // set along with H40; has no effect of its own here
 
 // Both window registers: where its edge lies, and whether it is right of or below that edge.
 constexpr u8 VDP_WINDOW_EDGE = 0x1F;

@@ -44,11 +44,6 @@ void reset_beam() {
     vdp_set_vcount_wrap(vdp_mode_height());
 }
 
-void select_mode4() {
-    render_hook_background = render_draw_bg_m4;
-    render_select_sprites_m4();
-}
-
 void write_registers(std::initializer_list<RegisterValue> writes) {
     for (const auto [index, value] : writes) vdp_write_register(value, index, 0);
 }
@@ -58,15 +53,16 @@ void preload_registers() {
     constexpr RegisterValue NO_LINE_INTERRUPTS{VDP_REG_HINT_COUNTER, 0xFF};
     if (sys_is_master_system()) {
         if (sys_bios_enabled() && sys_bios_flags & BIOS_MS_LOADED) return;
-        write_registers({{VDP_REG_MODE1, 0x36},
-                         {VDP_REG_MODE2, 0x80},
+        write_registers({{VDP_REG_MODE1, VDP_MODE1_BLANK_LEFT | VDP_MODE1_HINT_ENABLE |
+                                             VDP_MODE1_M4 | VDP_MODE1_M2},
+                         {VDP_REG_MODE2, VDP_MODE2_16K_VRAM},
                          {VDP_REG_NAME_TABLE, 0xFF},
                          {VDP_REG_COLOUR_TABLE, 0xFF},
                          {VDP_REG_PATTERN_TABLE, 0xFF},
                          {VDP_REG_SPRITE_TABLE, 0xFF},
                          {VDP_REG_SPRITE_PATTERNS, 0xFF},
                          NO_LINE_INTERRUPTS});
-        select_mode4();
+        render_select_m4();
     } else if (!sys_is_mega_drive_family()) {
         write_registers({NO_LINE_INTERRUPTS});
     } else if (sys_hardware == HW_MEGA_DRIVE || sys_hardware == HW_MEGA_CD) {
@@ -74,7 +70,7 @@ void preload_registers() {
         write_registers({{VDP_REG_MODE1, VDP_MODE1_M4},
                          {VDP_REG_MODE2, VDP_MODE2_M5},
                          NO_LINE_INTERRUPTS,
-                         {VDP_REG_MODE4, 0x81},
+                         {VDP_REG_MODE4, VDP_MODE4_H40_CLOCK | VDP_MODE4_H40},
                          {VDP_REG_INCREMENT, 2}});
     }
 }
@@ -87,8 +83,8 @@ void vdp_power_on() {
     video_out.changed = 0;
 
     // The light guns are reset before the VDP is, and aim at the centre of this picture.
-    video_out.view_w = 256;
-    video_out.view_h = 192;
+    video_out.view_w = VDP_WIDTH_H32;
+    video_out.view_h = VDP_HEIGHT_V24;
 }
 
 void vdp_reset_state() {
@@ -98,12 +94,7 @@ void vdp_reset_state() {
     reset_ports();
     reset_beam();
     video_reset_view();
-    if (sys_is_mega_drive_family()) {
-        select_mode4();
-    } else {
-        render_select_background_tms();
-        render_select_sprites_tms();
-    }
+    sys_is_mega_drive_family() ? render_select_m4() : render_select_tms();
     preload_registers();
     vdp_refresh_palette();
 }

@@ -87,9 +87,8 @@ void vdp_resume() {
     vdp_refresh_palette();
     render_mark_all_tiles_dirty();
     vdp_sat_cache_changed = true;
-    vdp_reevaluate_mode();
-    video_check_size();
     // The fields go on alternating, even if a state is loaded before every frame.
+    vdp_reevaluate_mode();
     if (vdp_interlaced) vdp_odd_field = (vdp_status & VDP_STATUS_ODD) != 0;
 }
 

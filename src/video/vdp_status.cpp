@@ -10,6 +10,12 @@ namespace {
 constexpr u32 VDP_HBLANK_CYCLES = 588;
 constexpr u16 SPRITE_FLAGS = VDP_STATUS_COLLISION | VDP_STATUS_OVERFLOW;
 
+// The Mega Drive's VDP shows a mode-4 collision at one point of the line, wherever it lies. The
+// others go by the H counter a little ahead of the read, whose highest values start a line.
+constexpr u32 COLLISION_CLOCK_MD = 105;
+constexpr u32 COLLISION_LEAD_CYCLES = 545;
+constexpr u8 LAST_COLLISION_HCOUNT = 243;
+
 void end_finished_dma(u32 time) {
     if (vdp_dma_length == 0 && time >= vdp_dma_busy_until) vdp_status &= ~VDP_STATUS_DMA;
 }
@@ -22,9 +28,9 @@ u16 blanking_flags(u32 time) {
 // A line is drawn all at once, but its collision must not show before the beam gets there.
 bool collision_lies_ahead(int line, u32 time) {
     if (line != high_byte(vdp_collision_pos)) return false;
-    if (sys_is_mega_drive_family()) return time % MASTER_CLOCKS_PER_LINE < 105;
-    const u8 h = vdp_hcount_table[(time + 545) % MASTER_CLOCKS_PER_LINE];
-    return h < low_byte(vdp_collision_pos) || h > 243;
+    if (sys_is_mega_drive_family()) return time % MASTER_CLOCKS_PER_LINE < COLLISION_CLOCK_MD;
+    const u8 h = vdp_hcount_table[(time + COLLISION_LEAD_CYCLES) % MASTER_CLOCKS_PER_LINE];
+    return h < low_byte(vdp_collision_pos) || h > LAST_COLLISION_HCOUNT;
 }
 
 }  // namespace

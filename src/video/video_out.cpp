@@ -1,3 +1,4 @@
+// The view's size and borders, and the writing of its rows.
 #include "video/video_out.h"
 
 #include <algorithm>

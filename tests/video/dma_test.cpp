@@ -1,3 +1,4 @@
+// The three kinds of DMA: what they move, and how long they take.
 #include <gmock/gmock.h>
 
 #include "bus/bus.h"
@@ -19,8 +20,9 @@ protected:
 
     void restart(SystemHardware hardware, bool h40, bool pal = false) {
         vdp = VdpBench{hardware, pal};
-        for (u32 at = 0; at < rom.size(); at += 2)
+        for (u32 at = 0; at < rom.size(); at += 2) {
             store_word(&rom[at], at / 2 + (at >> 17) * 0x100);
+        }
         bus_map_memory({0x00, 0x7F}, rom);
         bus_map_reads({0x00, 0x7F}, BUS_READS_DIRECT);
         vdp.enter_mode5(h40);

@@ -1,3 +1,4 @@
+// Mode 4 and the TMS9918 modes, worked out one pixel at a time.
 #include "video/picture_model.h"
 
 namespace {

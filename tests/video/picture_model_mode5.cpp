@@ -1,3 +1,4 @@
+// Mode 5, worked out one pixel at a time.
 #include <map>
 #include <utility>
 

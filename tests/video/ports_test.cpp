@@ -1,3 +1,4 @@
+// The control, data and status ports, the interrupts, the HV counter and the FIFO.
 #include <gmock/gmock.h>
 
 #include "cpu68k/cpu68k.h"

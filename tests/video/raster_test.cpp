@@ -51,8 +51,9 @@ protected:
     Runs row(int y) const {
         Runs runs;
         for (int x = 0; x < video_picture_size().width; ++x) {
-            if (runs.empty() || runs.back().first != vdp.pixel(x, y))
+            if (runs.empty() || runs.back().first != vdp.pixel(x, y)) {
                 runs.push_back({vdp.pixel(x, y), 0});
+            }
             ++runs.back().second;
         }
         return runs;
@@ -155,8 +156,9 @@ TEST_F(Raster, SpritesStayWithinMemoryWhenTheModeChangesUnderThem) {
     set_up(true);
     vdp.set(5, 0x7F);
     Words table;
-    for (u16 n = 1; n <= 80; ++n)
+    for (u16 n = 1; n <= 80; ++n) {
         table.insert(table.end(), {228, u16(0x0F00 | (n == 1 ? 79 : 0)), 0xFFFF, 511});
+    }
     vdp.write(WRITE_VRAM, 0xFC00, table);
     vdp.run_frame([&](int line) {
         vdp.set_time(time_at(line, 2000));
@@ -164,6 +166,12 @@ TEST_F(Raster, SpritesStayWithinMemoryWhenTheModeChangesUnderThem) {
         if (line == 120) vdp.set({{6, 0xFF}, {1, 0x40}});
     });
     EXPECT_EQ(row(50), (Runs{{RED, 320}}));
+}
+
+TEST_F(Raster, LeavingMode5AfterALineFullOfSpritesKeepsTheRegionFlag) {
+    set_up(true);
+    place_sprites(std::vector<int>(10, 0));
+    frame_with(101, 2000, [&] { vdp.set(1, 0x40); });
     EXPECT_FALSE(vdp.status() & VDP_STATUS_PAL);
 }
 

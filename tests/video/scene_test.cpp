@@ -35,8 +35,9 @@ void place_sprites_mode5(Random& random, Scene& scene) {
             u16(random()),
             u16(random() % 30 ? 90 + random() % 370 : 0x200),
         };
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 8; ++i) {
             scene.vram[table + 8 * number + i] = byte_of_word(words[i / 2], i);
+        }
     }
 }
 
@@ -70,8 +71,9 @@ void upload(VdpBench& vdp, const Scene& scene, bool mode5) {
     }
     if (mode5) {
         Words words;
-        for (u32 i = 0; i < 64 * KB; i += 2)
+        for (u32 i = 0; i < 64 * KB; i += 2) {
             words.push_back(make_word(scene.vram[i], scene.vram[i + 1]));
+        }
         vdp.set(15, 2);
         vdp.write(WRITE_VRAM, 0, words);
         vdp.write(WRITE_CRAM, 0, {scene.cram.begin(), scene.cram.end()});

@@ -1,3 +1,4 @@
+// The VDP's block of a save state, and its registers after a reset.
 #include <gmock/gmock.h>
 
 #include "video/picture_model.h"

@@ -1,3 +1,4 @@
+// Stands in for the CPUs and the frame loops.
 #include "video/vdp_bench.h"
 
 #include "bus/bus.h"

@@ -1,3 +1,4 @@
+// Works out the filter's kernels for a preset.
 #include "video/ntsc/ntsc_kernels.h"
 
 #include <algorithm>
