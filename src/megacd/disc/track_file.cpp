@@ -103,7 +103,7 @@ void TrackFile::seek(s64 position) {
     lost_ = position < 0 || static_cast<u64>(position) >= size_;
     if (lost_) return;
     if (vf_) {
-        lost_ = !start_decoder() || ov_pcm_seek(vf_.get(), position / CD_SAMPLE_SIZE) != 0;
+        wanted_sample_ = position / CD_SAMPLE_SIZE;
     } else {
         file_.seek(position);
     }
@@ -115,6 +115,10 @@ std::size_t TrackFile::read(std::span<u8> destination) {
 }
 
 std::size_t TrackFile::decode(std::span<u8> destination) {
+    if (const std::optional<s64> sample = std::exchange(wanted_sample_, std::nullopt)) {
+        lost_ = !start_decoder() || ov_pcm_seek(vf_.get(), *sample) != 0;
+        if (lost_) return 0;
+    }
     std::size_t done = 0;
     while (done < destination.size()) {
         int link;

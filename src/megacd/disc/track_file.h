@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "common/file.h"
@@ -47,4 +48,8 @@ private:
     u64 size_;
     u32 header_size_ = 0;
     bool lost_ = false;
+
+    // A decoder seeks slowly, and a program can send the head about thousands of times a frame.
+    // Only the place that is then read from is sought.
+    std::optional<s64> wanted_sample_;
 };
