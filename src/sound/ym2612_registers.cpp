@@ -96,7 +96,7 @@ void ym2612_write_mode_register(u32 reg, u8 value) {
         case REG_KEYS: write_keys(value); break;
         case REG_DAC_SAMPLE: chip.dac_sample = (value - 0x80) << (OUTPUT_BITS - 8); break;
         case REG_DAC_ENABLE:
-            if (chip.dac_enable != (value & YM2612_DAC_ENABLE)) ym2612_catch_up(YM2612_DAC_CHANNEL);
+            if (chip.dac_enable != (value & YM2612_DAC_ENABLE)) ym2612_catch_up_all();
             chip.dac_enable = value & YM2612_DAC_ENABLE;
             break;
     }

@@ -1,4 +1,5 @@
-// The YM2612's channels, each computed in stretches over which its levels and pitches hold still.
+// The YM2612's channels through a frame: their envelopes and the LFO cut each into stretches for
+// the operators, whose sound is then mixed.
 #include <algorithm>
 #include <span>
 #include <utility>
@@ -7,21 +8,10 @@
 #include "sound/fm_stream.h"
 #include "sound/ym2612.h"
 #include "sound/ym2612_envelope.h"
+#include "sound/ym2612_operators.h"
 #include "sound/ym2612_pitch.h"
 
 namespace {
-
-constexpr int PHASE_FRACTION_BITS = 10;
-constexpr int PHASE_BITS = 20;
-
-constexpr u32 LEVEL_TABLE_SIZE = 13 * FM_ATTENUATION_PER_OCTAVE;
-constexpr u32 ATTENUATION_PER_ENVELOPE_STEP = 8;
-constexpr u32 ENVELOPE_QUIET = LEVEL_TABLE_SIZE / ATTENUATION_PER_ENVELOPE_STEP;
-
-std::array<u16, FM_SINE_SIZE> ym2612_sine_table;
-
-// The second half is silence, which spares the operators a range check.
-std::array<s16, 2 * LEVEL_TABLE_SIZE> ym2612_level_table;
 
 // Positions count the frame's samples.
 struct Progress {
@@ -31,9 +21,6 @@ struct Progress {
 };
 
 Progress progress;
-
-// Four carriers at full level just fit.
-std::array<std::array<s16, FM_MAX_SAMPLES>, YM2612_CHANNELS> ym2612_channel_out;
 
 void advance(Ym2612EgClock& clock, u32 samples) {
     clock.timer += samples;
@@ -83,12 +70,10 @@ void ym2612_refresh_channel_rates(int index) {
     }
 }
 
-using PerOperator = std::array<u32, YM2612_OPERATORS>;
-
 // Vibrato moves the key code for the detune, but not for the envelope rates.
-PerOperator phase_steps(int index, u32 lfo_pm) {
+Ym2612PerOperator phase_steps(int index, u32 lfo_pm) {
     const Ym2612Channel& channel = ym2612_chip.fm_channels[index];
-    PerOperator steps;
+    Ym2612PerOperator steps;
     for (int op = 0; op < YM2612_OPERATORS; ++op) {
         steps[op] = channel.slots[op].phase_step;
         if (channel.pm_depth == 0) continue;
@@ -101,86 +86,13 @@ PerOperator phase_steps(int index, u32 lfo_pm) {
     return steps;
 }
 
-struct Oscillator {
-    u32 phase;
-    std::span<const s16> levels;  // the level table from the operator's attenuation on
-
-    s32 at(u32 sine_index) const { return levels[ym2612_sine_table[sine_index % FM_SINE_SIZE]]; }
-    s32 modulated_by(s32 input) const { return at((phase >> PHASE_FRACTION_BITS) + (input >> 1)); }
-};
-
-// One sample of operators 2 to 4. The chip computes operator 3 before operator 2, so whatever has
-// to get from 2 to 3 waits a sample in `delay`.
-template <int algorithm>
-s32 connect(s32 out1, const Oscillator& op2, const Oscillator& op3, const Oscillator& op4,
-            s32& delay) {
-    if constexpr (algorithm == 0) {
-        return op4.modulated_by(op3.modulated_by(std::exchange(delay, op2.modulated_by(out1))));
-    } else if constexpr (algorithm == 1) {
-        return op4.modulated_by(op3.modulated_by(std::exchange(delay, out1 + op2.modulated_by(0))));
-    } else if constexpr (algorithm == 2) {
-        return op4.modulated_by(out1 + op3.modulated_by(std::exchange(delay, op2.modulated_by(0))));
-    } else if constexpr (algorithm == 3) {
-        return op4.modulated_by(std::exchange(delay, op2.modulated_by(out1)) + op3.modulated_by(0));
-    } else if constexpr (algorithm == 4) {
-        return op2.modulated_by(out1) + op4.modulated_by(op3.modulated_by(0));
-    } else if constexpr (algorithm == 5) {
-        return op2.modulated_by(out1) + op3.modulated_by(std::exchange(delay, out1)) +
-               op4.modulated_by(out1);
-    } else if constexpr (algorithm == 6) {
-        return op2.modulated_by(out1) + op3.modulated_by(0) + op4.modulated_by(0);
-    } else {
-        return out1 + op2.modulated_by(0) + op3.modulated_by(0) + op4.modulated_by(0);
-    }
-}
-
-constexpr bool uses_delay(int algorithm) { return algorithm < 4 || algorithm == 5; }
-
-template <int algorithm>
-void synthesise(Ym2612Channel& channel, const PerOperator& steps, u32 am, std::span<s16> out) {
-    std::array<Oscillator, YM2612_OPERATORS> ops;
-    u32 loudest = ENVELOPE_QUIET;
-    for (int op = 0; op < YM2612_OPERATORS; ++op) {
-        Ym2612Slot& slot = channel.slots[op];
-        const u32 attenuation = std::min(slot.env_out + (slot.am_enabled ? am : 0), ENVELOPE_QUIET);
-        loudest = std::min(loudest, attenuation);
-        ops[op] = {slot.phase, std::span{ym2612_level_table}.subspan(
-                                   attenuation * ATTENUATION_PER_ENVELOPE_STEP)};
-        slot.phase += steps[op] * static_cast<u32>(out.size());
-    }
-
-    auto [older, newer] = channel.feedback_out;
-    s32 delay = channel.delay_value;
-    if (loudest == ENVELOPE_QUIET && !older && !newer && !(uses_delay(algorithm) && delay)) {
-        std::ranges::fill(out, 0);
-        return;
-    }
-
-    // No feedback is a shift clean out of the phase.
-    const int feedback_shift = channel.feedback ? channel.feedback : PHASE_BITS;
-    for (s16& sample : out) {
-        const u32 fed_back = ops[YM2612_OP1].phase + ((older + newer) << feedback_shift);
-        older = std::exchange(newer, ops[YM2612_OP1].at(fed_back >> PHASE_FRACTION_BITS));
-
-        // Operator 1 is heard a sample late.
-        sample = static_cast<s16>(
-            connect<algorithm>(older, ops[YM2612_OP2], ops[YM2612_OP3], ops[YM2612_OP4], delay));
-        for (int op = 0; op < YM2612_OPERATORS; ++op) ops[op].phase += steps[op];
-    }
-    channel.feedback_out = {older, newer};
-    channel.delay_value = delay;
-}
-
-constexpr std::array synthesisers = {synthesise<0>, synthesise<1>, synthesise<2>, synthesise<3>,
-                                     synthesise<4>, synthesise<5>, synthesise<6>, synthesise<7>};
-
 // How long the LFO leaves the channel as it is.
 u32 samples_until_modulation(const Ym2612Lfo& lfo, bool tremolo, bool vibrato) {
     if (lfo.period == 0 || !(tremolo || vibrato)) return FM_MAX_SAMPLES;
     return tremolo ? samples_until_step(lfo) : samples_until_pm_step(lfo);
 }
 
-void ym2612_step_envelopes(Ym2612Channel& channel, PerOperator& due_masks, u32 counter) {
+void ym2612_step_envelopes(Ym2612Channel& channel, Ym2612PerOperator& due_masks, u32 counter) {
     for (int op = 0; op < YM2612_OPERATORS; ++op) {
         if (counter & due_masks[op]) continue;
         ym2612_step_envelope(channel.slots[op], counter);
@@ -189,7 +101,7 @@ void ym2612_step_envelopes(Ym2612Channel& channel, PerOperator& due_masks, u32 c
 }
 
 // Returns whether the channel has to go on a sample at a time.
-bool step_ssg(Ym2612Channel& channel, PerOperator& due_masks) {
+bool step_ssg(Ym2612Channel& channel, Ym2612PerOperator& due_masks) {
     bool restless = false;
     for (int op = 0; op < YM2612_OPERATORS; ++op) {
         restless |= ym2612_step_ssg(channel.slots[op]);
@@ -198,7 +110,7 @@ bool step_ssg(Ym2612Channel& channel, PerOperator& due_masks) {
     return restless;
 }
 
-void ym2612_render_channel(int index, Ym2612EgClock eg_clock, Ym2612Lfo lfo, std::span<s16> out) {
+void ym2612_render_channel(int index, Ym2612EgClock eg_clock, Ym2612Lfo lfo, u32 samples) {
     Ym2612Channel& channel = ym2612_chip.fm_channels[index];
     ym2612_refresh_channel_rates(index);
 
@@ -209,21 +121,18 @@ void ym2612_render_channel(int index, Ym2612EgClock eg_clock, Ym2612Lfo lfo, std
     const bool tremolo = channel.am_shift != YM2612_AM_SHIFT_NONE &&
                          std::ranges::any_of(channel.slots, &Ym2612Slot::am_enabled);
 
-    PerOperator due_masks;
+    Ym2612PerOperator due_masks;
     std::ranges::transform(channel.slots, due_masks.begin(), ym2612_envelope_due_mask);
-    PerOperator steps = phase_steps(index, lfo.pm());
+    Ym2612PerOperator steps = phase_steps(index, lfo.pm());
 
-    while (!out.empty()) {
-        u32 count = ssg && step_ssg(channel, due_masks) ? 1 : static_cast<u32>(out.size());
+    while (samples > 0) {
+        u32 count = ssg && step_ssg(channel, due_masks) ? 1 : samples;
         const u32 due_mask = due_masks[0] & due_masks[1] & due_masks[2] & due_masks[3];
         const u32 until_due = samples_until_due(eg_clock, due_mask);
         count = std::min({count, until_due, samples_until_modulation(lfo, tremolo, vibrato)});
 
-        if (oscillating) {
-            synthesisers[channel.algorithm](channel, steps, lfo.am() >> channel.am_shift,
-                                            out.first(count));
-        }
-        out = out.subspan(count);
+        if (oscillating) ym2612_add_stretch(index, steps, lfo.am() >> channel.am_shift, count);
+        samples -= count;
 
         advance(eg_clock, count);
         if (count == until_due) ym2612_step_envelopes(channel, due_masks, eg_clock.counter);
@@ -259,8 +168,7 @@ void mix(u32 first, u32 end) {
 }  // namespace
 
 void ym2612_init_synthesis() {
-    fm_build_sine_table(ym2612_sine_table);
-    fm_build_level_table(std::span{ym2612_level_table}.first(LEVEL_TABLE_SIZE), 2);
+    ym2612_init_operators();
     progress = {};
 }
 
@@ -279,9 +187,7 @@ Ym2612Channel& ym2612_catch_up(int channel) {
         Ym2612Lfo lfo = ym2612_chip.lfo;
         advance(eg_clock, first - progress.mixed);
         advance(lfo, first - progress.mixed);
-        const auto out =
-            std::span{ym2612_channel_out[channel]}.subspan(first, progress.now - first);
-        ym2612_render_channel(channel, eg_clock, lfo, out);
+        ym2612_render_channel(channel, eg_clock, lfo, progress.now - first);
     }
     return ym2612_chip.fm_channels[channel];
 }
@@ -289,6 +195,7 @@ Ym2612Channel& ym2612_catch_up(int channel) {
 void ym2612_catch_up_all() {
     if (progress.mixed == progress.now) return;
     for (int channel = 0; channel < YM2612_CHANNELS; ++channel) ym2612_catch_up(channel);
+    ym2612_run_operators(progress.mixed, progress.now - progress.mixed);
     mix(progress.mixed, progress.now);
     advance(ym2612_chip.eg_clock, progress.now - progress.mixed);
     advance(ym2612_chip.lfo, progress.now - progress.mixed);
