@@ -49,22 +49,56 @@ void draw_pair(LineBuffer& line, int x, CellPair pair) {
     }
 }
 
-// Draws the pair that `fetch` gives for each column, moved right by `fine` pixels.
+// Four columns, which are drawn together.
+struct EightCells {
+    u16x8 names, rows;
+};
+
+EightCells gather_cells(int column, auto fetch) {
+    const CellPair a = fetch(column), b = fetch(column + 1);
+    const CellPair c = fetch(column + 2), d = fetch(column + 3);
+    const u32x4 rows = {a.row, b.row, c.row, d.row};
+    return {u16x8(u32x4{a.names, b.names, c.names, d.names}), u16x8(rows | rows << 16)};
+}
+
+// Draws what is fetched for each column, moved right by `fine` pixels.
 template <bool DOUBLE_RES>
-void draw_columns(LineBuffer& line, WindowClip clip, int fine, auto fetch) {
+[[gnu::always_inline]] inline void draw_columns(LineBuffer& line, WindowClip clip, int fine,
+                                                auto fetch, auto fetch_eight) {
     int column = clip.left;
     for (; column + 4 <= clip.right; column += 4) {
-        const CellPair a = fetch(column), b = fetch(column + 1);
-        const CellPair c = fetch(column + 2), d = fetch(column + 3);
-        const auto names = u16x8(u32x4{a.names, b.names, c.names, d.names});
-        const u32x4 rows = {a.row, b.row, c.row, d.row};
-        line.store_cells(column * COLUMN_WIDTH + fine,
-                         cache_row<DOUBLE_RES>(names, u16x8(rows | rows << 16)),
+        const auto [names, rows] = fetch_eight(column);
+        line.store_cells(column * COLUMN_WIDTH + fine, cache_row<DOUBLE_RES>(names, rows),
                          name_attributes(names));
     }
     for (; column < clip.right; ++column) {
         draw_pair<DOUBLE_RES>(line, column * COLUMN_WIDTH + fine, fetch(column));
     }
+}
+
+// A line of pixels through a name table, whose row repeats without end.
+struct NameRow {
+    u32 address, column_mask, row;
+    int first_column = 0;
+
+    u16 address_of(int column) const {
+        return address + ((first_column + column) & column_mask) * PAIR_BYTES;
+    }
+    CellPair operator()(int column) const { return {vdp_vram_pair(address_of(column)), row}; }
+
+    EightCells eight_cells(int column) const {
+        const u32 first = address_of(column);
+        if (address_of(column + 3) != first + 3 * PAIR_BYTES) [[unlikely]] {
+            return {gather_cells(column, *this).names, u16x8{} + u16(row)};
+        }
+        return {load_from<u16x8>(vdp_vram, first), u16x8{} + u16(row)};
+    }
+};
+
+template <bool DOUBLE_RES>
+[[gnu::always_inline]] inline void draw_row(LineBuffer& line, WindowClip clip, int fine,
+                                            const NameRow row) {
+    draw_columns<DOUBLE_RES>(line, clip, fine, row, [=](int at) { return row.eight_cells(at); });
 }
 
 // The column that scrolls in from the left has no VSRAM entry of its own.
@@ -80,35 +114,35 @@ void draw_plane(LineBuffer& buffer, Plane plane, WindowClip clip, int line) {
     const int fine = hscroll % COLUMN_WIDTH, coarse = hscroll / COLUMN_WIDTH;
 
     const u32 base = plane == PLANE_A ? vdp_plane_a_base : vdp_plane_b_base;
-    const auto fetch = [=, row_mask = vdp_plane_row_mask, shift = vdp_plane_shift,
-                        column_mask = vdp_plane_col_mask,
-                        odd_field = vdp_odd_field](int column, u32 vscroll) {
+    const auto row_at = [=, row_mask = vdp_plane_row_mask, shift = vdp_plane_shift,
+                         column_mask = vdp_plane_col_mask, odd_field = vdp_odd_field](u32 vscroll) {
         constexpr u32 ROWS_WITHIN_8K = 0x1FC0;
         const u32 y = ((DOUBLE_RES ? vscroll / 2 : vscroll) + line) & row_mask;
-        const u32 names = base + (y / TILE_SIZE << shift & ROWS_WITHIN_8K);
-        return CellPair{vdp_vram_pair(names + ((column - coarse) & column_mask) * PAIR_BYTES),
-                        cell_row_in_field<DOUBLE_RES>(y % TILE_SIZE, odd_field)};
+        return NameRow{base + (y / TILE_SIZE << shift & ROWS_WITHIN_8K), column_mask,
+                       cell_row_in_field<DOUBLE_RES>(y % TILE_SIZE, odd_field), -coarse};
     };
-    const u32 vscroll = vdp_vsram[plane];
+    const NameRow first_row = row_at(COLUMN_SCROLL ? left_edge_vscroll() : vdp_vsram[plane]);
 
     if (fine != 0) {
         // Beside the window the VDP has no time to fetch this pair, and repeats the next one.
         const int column = clip.left == 0 ? -1 : clip.left;
-        draw_pair<DOUBLE_RES>(buffer, (clip.left - 1) * COLUMN_WIDTH + fine,
-                              fetch(column, COLUMN_SCROLL ? left_edge_vscroll() : vscroll));
+        draw_pair<DOUBLE_RES>(buffer, (clip.left - 1) * COLUMN_WIDTH + fine, first_row(column));
     }
-    draw_columns<DOUBLE_RES>(buffer, clip, fine, [=](int column) {
-        return fetch(column, COLUMN_SCROLL ? vdp_vsram[2 * column + plane] : vscroll);
-    });
+    if constexpr (COLUMN_SCROLL) {
+        const auto fetch = [=](int at) { return row_at(vdp_vsram[2 * at + plane])(at); };
+        draw_columns<DOUBLE_RES>(buffer, clip, fine, fetch,
+                                 [=](int at) { return gather_cells(at, fetch); });
+    } else {
+        draw_row<DOUBLE_RES>(buffer, clip, fine, first_row);
+    }
 }
 
 template <bool DOUBLE_RES>
 void draw_window(WindowClip clip, int line) {
-    const u32 names = vdp_window_base + line / TILE_SIZE * (vdp_h40() ? 32 : 16) * PAIR_BYTES;
-    const u32 row = cell_row_in_field<DOUBLE_RES>(line % TILE_SIZE, vdp_odd_field);
-    draw_columns<DOUBLE_RES>(render_layer, clip, 0, [=](int column) {
-        return CellPair{vdp_vram_pair(names + column * PAIR_BYTES), row};
-    });
+    const u32 columns = vdp_h40() ? 32 : 16;
+    draw_row<DOUBLE_RES>(render_layer, clip, 0,
+                         {vdp_window_base + line / TILE_SIZE * columns * PAIR_BYTES, ~0u,
+                          cell_row_in_field<DOUBLE_RES>(line % TILE_SIZE, vdp_odd_field)});
 }
 
 bool in_window_rows(int line) {

@@ -1,4 +1,6 @@
 // Mode 5's sprites: found a line ahead, and laid over the finished background.
+#include <bit>
+
 #include "video/mode5_cell.h"
 #include "video/render.h"
 #include "video/vdp_memory.h"
@@ -12,22 +14,20 @@ constexpr u32 COORDINATE_MASK = 0x1FF;
 constexpr u8 SIZE_MASK = 0x0F, LINK_MASK = 0x7F;
 
 // The words of a table entry. The first two are read from the VDP's cache, the others from VRAM.
-enum EntryOffset { ENTRY_Y = 0, ENTRY_SIZE_AND_LINK = 2, ENTRY_NAME = 4, ENTRY_X = 6 };
+enum EntryOffset { ENTRY_Y = 0, ENTRY_SIZE_AND_LINK = 2, ENTRY_NAME_AND_X = 4 };
 
 constexpr int cells_wide(u32 size) { return (size >> 2 & 3) + 1; }
 constexpr int cells_high(u32 size) { return (size & 3) + 1; }
 
 // The VDP follows the links anew for every line. Here they are followed once after each change,
-// and the sprites sorted into the bands of eight lines that they touch, in the order of the walk.
+// and each line gets a bit for every step of the walk whose sprite covers it.
 struct LinkedSprite {
     u16 y;
     u8 size, number;
 };
 
-struct Band {
-    int count;
-    std::array<LinkedSprite, MAX_SPRITES> sprites;
-};
+using StepSet = u64x2;
+constexpr int STEPS_PER_LANE = 64;
 
 struct WalkRules {
     int table_size, steps;
@@ -35,52 +35,57 @@ struct WalkRules {
     bool operator==(const WalkRules&) const = default;
 };
 
-std::array<Band, VDP_HEIGHT_V30 / TILE_SIZE> bands;
-WalkRules rules_of_bands;
+std::array<LinkedSprite, MAX_SPRITES> walk;
+std::array<StepSet, VDP_HEIGHT_V30 + 1> steps_on_line;
+WalkRules rules_of_walk;
 
-void add_to_bands(LinkedSprite sprite) {
-    const int top = std::max<int>(sprite.y, ORIGIN) - ORIGIN;
-    const int bottom = std::min<int>(sprite.y - ORIGIN + cells_high(sprite.size) * TILE_SIZE,
-                                     bands.size() * TILE_SIZE);
-    for (int band = top / TILE_SIZE; band * TILE_SIZE < bottom; ++band) {
-        bands[band].sprites[bands[band].count++] = sprite;
+// Marks the line on which the step's sprite begins, and the one after its last.
+void mark_edges(int step) {
+    StepSet bit{};
+    bit[step / STEPS_PER_LANE] = u64{1} << step % STEPS_PER_LANE;
+    const int top = walk[step].y - ORIGIN;
+    for (const int edge : {top, top + cells_high(walk[step].size) * TILE_SIZE}) {
+        steps_on_line[std::clamp<int>(edge, 0, VDP_HEIGHT_V30)] ^= bit;
     }
 }
 
 void walk_links(WalkRules rules) {
-    for (Band& band : bands) band.count = 0;
+    steps_on_line = {};
     u8 number = 0;
     for (int step = 0; step < rules.steps; ++step) {
         const u32 entry = number * ENTRY_BYTES;
         const u16 y = load_from<u16>(vdp_sat_cache, entry + ENTRY_Y) >> rules.double_res;
         const u16 size_and_link = load_from<u16>(vdp_sat_cache, entry + ENTRY_SIZE_AND_LINK);
-        add_to_bands({u16(y & COORDINATE_MASK), u8(high_byte(size_and_link) & SIZE_MASK), number});
+        walk[step] = {u16(y & COORDINATE_MASK), u8(high_byte(size_and_link) & SIZE_MASK), number};
+        mark_edges(step);
         number = size_and_link & LINK_MASK;
         if (number == 0 || number >= rules.table_size) break;
     }
-    rules_of_bands = rules;
+    StepSet covering{};
+    for (StepSet& steps : steps_on_line) steps = covering ^= steps;
+    rules_of_walk = rules;
     vdp_sat_cache_changed = false;
 }
 
 void render_parse_sprites_m5(int line) {
     const WalkRules rules{video_out.view_w / 4, vdp_sprite_pixel_limit / 4, vdp_double_res};
-    if (vdp_sat_cache_changed || rules != rules_of_bands) walk_links(rules);
+    if (vdp_sat_cache_changed || rules != rules_of_walk) walk_links(rules);
 
     const int next = line + 1, limit = video_out.view_w / 16;
     const u32 table = vdp_sat_base;
-    const Band& band = bands[next / TILE_SIZE];
     SpriteLine& found = render_sprite_lines[next & 1];
     int count = 0;
-    for (const auto [y, size, number] : std::span{band.sprites}.first(band.count)) {
-        const u16 row = next + ORIGIN - y;
-        if (row >= cells_high(size) * TILE_SIZE) continue;
-        if (count == limit) {
-            vdp_status |= VDP_STATUS_OVERFLOW;
-            break;
+    for (const int lane : {0, 1}) {
+        for (u64 steps = steps_on_line[next][lane]; steps; steps &= steps - 1) {
+            if (count == limit) {
+                vdp_status |= VDP_STATUS_OVERFLOW;
+                break;
+            }
+            const auto& [y, size, number] = walk[lane * STEPS_PER_LANE + std::countr_zero(steps)];
+            const u32 name_and_x = vdp_vram_pair(table + number * ENTRY_BYTES + ENTRY_NAME_AND_X);
+            found[count++] = {u16(next + ORIGIN - y), u16(name_and_x >> 16 & COORDINATE_MASK),
+                              u16(name_and_x), size};
         }
-        const u32 entry = table + number * ENTRY_BYTES;
-        found[count++] = {row, u16(vdp_vram_word(entry + ENTRY_X) & COORDINATE_MASK),
-                          vdp_vram_word(entry + ENTRY_NAME), size};
     }
     render_sprite_counts[next & 1] = count;
 }
