@@ -51,9 +51,7 @@ TEST_P(Soak, KeepsMemoryFlatTheSampleCountTrueAndTheClocksInRange) {
     double excess_samples = 0;
     for (int second = 0; second < soak_seconds(); ++second) {
         SCOPED_TRACE(testing::Message() << "second " << second);
-
-        // An Ogg decoder's tables are built anew when its track starts over.
-        ASSERT_LT(heap_in_use(), heap_at_start + 64 * KB);
+        ASSERT_LT(heap_in_use(), heap_at_start + 4 * KB);
 
         console.run_frames(FRAMES_A_ROUND - 1);
         const Picture before = console.picture();
