@@ -35,12 +35,18 @@ TEST(Board, OnlyUnacknowledgedAccessesLockThe68000Up) {
         {0xC00010, false, true},  {0xC0001C, true, true},   {0xC00020, false, false},
         {0xC10000, false, false}, {0xD8011C, true, true},   {0xE07000, true, true},
     };
+    Console console{{.options = {{"force_dtack", "disabled"}}}};
+    const auto survives = [&](const Program68k& access) {
+        EXPECT_TRUE(console.load(Program68k{}.hold_z80().append(access).game()));
+        console.run_frames(3);
+        return console.finished();
+    };
     for (const auto& [address, read_survives, write_survives] : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << address);
-        EXPECT_EQ(survives_lockups(Program68k{}.hold_z80().read8(address)), read_survives);
-        EXPECT_EQ(survives_lockups(Program68k{}.hold_z80().read16(address)), read_survives);
-        EXPECT_EQ(survives_lockups(Program68k{}.hold_z80().write8(address, 0)), write_survives);
-        EXPECT_EQ(survives_lockups(Program68k{}.hold_z80().write16(address, 0)), write_survives);
+        EXPECT_EQ(survives(Program68k{}.read8(address)), read_survives);
+        EXPECT_EQ(survives(Program68k{}.read16(address)), read_survives);
+        EXPECT_EQ(survives(Program68k{}.write8(address, 0)), write_survives);
+        EXPECT_EQ(survives(Program68k{}.write16(address, 0)), write_survives);
     }
 }
 

@@ -33,10 +33,3 @@ inline int loudest(const Sound& sound) {
 inline std::pair<int, int> size_of(const Picture& picture) {
     return {picture.width, picture.height};
 }
-
-// Whether the program gets to its end when nothing acknowledges an unmapped access.
-inline bool survives_lockups(const Program68k& program, const CartridgeLabel& label = {}) {
-    Console console{program.game(label), {.options = {{"force_dtack", "disabled"}}}};
-    console.run_frames(5);
-    return console.finished();
-}
