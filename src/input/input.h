@@ -96,7 +96,7 @@ void input_refresh_line();
 // The I/O chip. The 8-bit consoles keep their own registers in the same block.
 inline std::array<u8, 16> io_regs;
 constexpr int IO_REG_VERSION = 0;
-constexpr int IO_REG_GG_STEREO = 6;
+constexpr int GG_REG_STEREO = 6;
 constexpr int IO_REG_MS_MEMORY_CONTROL = 14;
 constexpr u8 IO_MS_MEMORY_CONTROL_IO_DISABLED = 0x04;
 

@@ -29,7 +29,7 @@ constexpr u8 IO_CTRL_TH_INTERRUPT = 0x80;
 // The other bits of a serial control register are its status.
 constexpr u8 IO_SERIAL_CONTROL_WRITABLE = 0xF8;
 
-// On the Z80 machines, the first seven bytes are the Game Gear's ports of the same numbers.
+// On the Z80 machines, the first seven bytes are the Game Gear's ports. GG_REG_STEREO comes last.
 enum GgRegister : u8 {
     GG_REG_START,
     GG_REG_EXT_DATA,
@@ -37,7 +37,6 @@ enum GgRegister : u8 {
     GG_REG_SERIAL_TX,
     GG_REG_SERIAL_RX,
     GG_REG_SERIAL_CONTROL,
-    GG_REG_STEREO = IO_REG_GG_STEREO,
 };
 
 constexpr u8 GG_START_RELEASED = 0x80;

@@ -127,7 +127,7 @@ std::size_t state_read(std::span<const u8> buffer) {
     if (sys_is_68000()) {
         cpu68k_load_state(stream);
     } else {
-        psg_configure_output(io_regs[IO_REG_GG_STEREO], sys_config.psg_gain, 0,
+        psg_configure_output(io_regs[GG_REG_STEREO], sys_config.psg_gain, 0,
                              sys_config.psg_noise_shift);
     }
     cpuz80_load_state(stream);
