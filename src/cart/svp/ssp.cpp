@@ -1,95 +1,54 @@
 // The SSP1601's instruction set.
+#include <algorithm>
+#include <array>
+#include <utility>
+
 #include "cart/cartridge.h"
+#include "cart/svp/ssp_opcode.h"
 #include "cart/svp/ssp_ports.h"
 #include "cart/svp/svp_board.h"
-#include "common/dispatch.h"
 
+namespace ssp1601 {
 namespace {
 
 // Time is counted in instructions. One that jumps counts twice.
 constexpr int SSP_RUN_BUDGET = 800;
 
-constexpr u32 OPCODE_LOAD_PRODUCT = 0x0037;  // ld A,P moves all 32 bits
-constexpr u32 OPCODE_BLIND_READ_AL = 0x000F;
+// Z and N are kept as the result that they describe: Z is its low half being zero, N its sign.
+struct Flags {
+    static constexpr u16 BITS = SSP_ST_ZERO | SSP_ST_NEGATIVE;
 
-constexpr u16 LOGIC_FLAGS = SSP_ST_ZERO | SSP_ST_NEGATIVE;
-constexpr u16 ARITHMETIC_FLAGS = LOGIC_FLAGS | SSP_ST_CARRY | SSP_ST_OVERFLOW;
+    s64 result;
 
-// An opcode's top seven bits. For the ALU they are an operation plus the form of its operand.
-enum Group : u32 {
-    LOAD_REGISTER = 0x00,
-    LOAD_POINTED = 0x01,
-    STORE_POINTED = 0x02,
-    LOAD_DIRECT = 0x03,
-    LOAD_IMMEDIATE = 0x04,
-    LOAD_INDIRECT = 0x05,
-    STORE_IMMEDIATE = 0x06,
-    STORE_DIRECT = 0x07,
-    LOAD_POINTER = 0x09,
-    SET_POINTER = 0x0A,
-    SET_POINTER_SHORT = 0x0C,  // to 0x0F
-    MULTIPLY_SUBTRACT = 0x1B,
-    CALL = 0x24,
-    LOAD_PROGRAM_WORD = 0x25,
-    BRANCH = 0x26,
-    MODIFY = 0x48,
-    MULTIPLY_ADD = 0x4B,
-    MULTIPLY_LOAD = 0x5B,
-    GROUP_COUNT = 0x80,
-};
-enum Operation : u32 { SUB = 1, CMP = 3, ADD, AND, OR, EOR };
-enum Form : u32 { REGISTER, POINTED, DIRECT = 3, IMMEDIATE, INDIRECT, POINTER = 9, SHORT = 12 };
+    static Flags of_result(u32 value) { return {static_cast<s32>(value)}; }
+    static Flags of_status(u16 status) {
+        return {(status & SSP_ST_NEGATIVE ? INT64_MIN : 0) | !(status & SSP_ST_ZERO)};
+    }
 
-enum Condition : u32 { ALWAYS = 0, IF_ZERO = 5, IF_NEGATIVE = 7 };
-enum Modification : u32 { SHIFT_RIGHT = 2, SHIFT_LEFT = 3, NEGATE = 6, ABSOLUTE = 7 };
-
-// (ri): a pointer register of one RAM bank, and the step that it takes after the access. The fourth
-// register of a bank does not point: its step field is the address itself.
-struct PointerOperand {
-    enum Step : u32 { NONE, UP, DOWN_MODULO, UP_MODULO };
-
-    u32 bank, number, step;
-
-    bool is_fixed() const { return number == 3; }
-    u32 index() const { return bank * 4 + number; }
+    bool zero() const { return static_cast<u32>(result) == 0; }
+    bool negative() const { return result < 0; }
+    u16 status() const { return zero() * SSP_ST_ZERO | negative() * SSP_ST_NEGATIVE; }
 };
 
-struct Opcode {
-    u32 word;
-
-    u32 group() const { return word >> 9; }
-    u32 source() const { return word & 0xF; }
-    u32 destination() const { return word >> 4 & 0xF; }
-    // Where a pointer operand takes the low bits, the register stored has the destination's place.
-    u32 stored() const { return destination(); }
-    u32 address() const { return word & 0x1FF; }
-    u32 condition() const { return word >> 4 & 0xF; }
-    bool wanted_flag() const { return word >> 8 & 1; }
-    u32 modification() const { return word & 7; }
-    u32 short_pointer() const { return word >> 8 & 7; }
-    PointerOperand pointer() const { return {word >> 8 & 1, word & 3, word >> 2 & 3}; }
-    PointerOperand x_pointer() const { return {0, word & 3, word >> 2 & 3}; }
-    PointerOperand y_pointer() const { return {1, word >> 4 & 3, word >> 6 & 3}; }
-};
-
-// One run of the processor. It lives on the stack with everything inlined, so that the host keeps
-// the busiest registers in its own.
+// The processor while it runs, with its busiest registers out of the context. If `streaming`, the
+// ports that the instruction names are known to do no more than move words.
+template <bool streaming>
 struct Slice {
     SvpBoard& board;
+    std::size_t pc;
+    u32 a;
+    Flags flags;
+    int budget;
     SspContext& ssp = board.ssp;
-    u32 a = ssp.a;
-    u16 pc = ssp.regs[SSP_REG_PC];
-    u32 flags = ssp.regs[SSP_REG_ST] & ARITHMETIC_FLAGS;
-    int budget = SSP_RUN_BUDGET;
 
-    u16 status() const { return (ssp.regs[SSP_REG_ST] & ~ARITHMETIC_FLAGS) | flags; }
+    u16 status() const { return (ssp.regs[SSP_REG_ST] & ~Flags::BITS) | flags.status(); }
     u32 modulo_bits() const { return ssp.regs[SSP_REG_ST] & SSP_ST_MODULO; }
     u16 accumulator_high() const { return a >> 16; }
     void set_accumulator_high(u32 value) { a = value << 16 | (a & 0xFFFF); }
 
     void set_status(u16 value) {
         ssp.regs[SSP_REG_ST] = value;
-        flags = value & ARITHMETIC_FLAGS;
+        flags = Flags::of_status(value);
     }
 
     u32 product() const {
@@ -98,19 +57,12 @@ struct Slice {
         return static_cast<u32>(x * y) * 2;
     }
 
-    u16 fetch() { return board.program[pc++]; }
-    u16 last_fetched_address() const { return pc - 1; }
+    u16 fetch() { return board.program[std::exchange(pc, static_cast<u16>(pc + 1))]; }
+    u16 last_fetched_address() const { return static_cast<u16>(pc - 1); }
 
     void jump(u16 address) {
         pc = address;
         --budget;
-    }
-
-    // The instruction under way is always finished.
-    void stop_if_waiting() {
-        if (ssp.wait_flags & SSP_WAIT_ANY) [[unlikely]] {
-            budget = 0;
-        }
     }
 
     void push(u16 value) {
@@ -125,35 +77,40 @@ struct Slice {
         return ssp.stack[index];
     }
 
-    [[gnu::always_inline]] u16 read_register(u32 number) {
-        if (number == SSP_REG_A) return accumulator_high();
-        if (number < SSP_REG_A) return ssp.regs[number];
-        if (number >= SSP_REG_PM0 && number <= SSP_REG_PM4) [[likely]] {
-            const u16 value = ssp_read_port(board, number, last_fetched_address());
-            stop_if_waiting();
-            return value;
-        }
+    // A read that puts the processor to sleep ends the slice, once its instruction is finished.
+    u16 read_port(u32 port) {
+        if (streaming) return ssp_read_memory_port(board, port);
+        const u16 value = ssp_read_port(board, port, last_fetched_address());
+        if (ssp.wait_flags & SSP_WAIT_ANY) budget = 0;
+        return value;
+    }
+
+    void write_port(u32 port, u16 value) {
+        if (streaming) return ssp_write_memory_port(board, port, value);
+        ssp_write_port(board, port, value, last_fetched_address());
+    }
+
+    u16 read_register(u32 number) {
+        if (ssp_is_port(number)) return read_port(number);
         switch (number) {
+            case SSP_REG_A: return accumulator_high();
             case SSP_REG_ST: return status();
             case SSP_REG_STACK: return pop();
-            case SSP_REG_PC: return pc;
+            case SSP_REG_PC: return static_cast<u16>(pc);
             case SSP_REG_P: return product() >> 16;
+            case SSP_REG_EXT5: return 0;
             case SSP_REG_PMC: return ssp_read_pmc(ssp);
             case SSP_REG_AL: return static_cast<u16>(a);
-            default: return 0;
+            default: return ssp.regs[number];
         }
     }
 
-    [[gnu::always_inline]] void write_register(u32 number, u16 value) {
-        if (number == SSP_REG_A) return set_accumulator_high(value);
-        if (number < SSP_REG_A) {
-            if (number != SSP_REG_CONST) ssp.regs[number] = value;
-            return;
-        }
-        if (number >= SSP_REG_PM0 && number <= SSP_REG_PM4) [[likely]] {
-            return ssp_write_port(board, number, value, last_fetched_address());
-        }
+    void write_register(u32 number, u16 value) {
+        if (ssp_is_port(number)) return write_port(number, value);
         switch (number) {
+            case SSP_REG_X:
+            case SSP_REG_Y: ssp.regs[number] = value; return;
+            case SSP_REG_A: return set_accumulator_high(value);
             case SSP_REG_ST: return set_status(value);
             case SSP_REG_STACK: return push(value);
             case SSP_REG_PC: return jump(value);
@@ -163,9 +120,9 @@ struct Slice {
     }
 
     void load_register(Opcode op) {
-        if (op.word == OPCODE_LOAD_PRODUCT) [[unlikely]] {
+        if (op.shape == OPCODE_LOAD_PRODUCT && op.word == op.shape) {
             a = product();
-        } else if (op.word == OPCODE_BLIND_READ_AL) [[unlikely]] {
+        } else if (op.shape == OPCODE_BLIND_READ_AL && op.word == op.shape) {
             ssp_cancel_pmc(ssp);
         } else {
             write_register(op.destination(), read_register(op.source()));
@@ -178,7 +135,7 @@ struct Slice {
     template <bool reading>
     u16& pointed_word(PointerOperand operand) {
         const u32 bank_start = operand.bank * SSP_RAM_BANK_WORDS;
-        if (operand.is_fixed()) return ssp.ram[bank_start + operand.step];
+        if (operand.is_fixed) return ssp.ram[bank_start + operand.step];
         const u32 address = pointer_register(operand);
         if (operand.step != PointerOperand::NONE) {
             u32 next = operand.step == PointerOperand::DOWN_MODULO ? address - 1 : address + 1;
@@ -196,14 +153,18 @@ struct Slice {
 
     // ((ri)): the RAM word is a program address, and it is the one that steps.
     u16 read_pointer_program(PointerOperand operand) {
-        if (!operand.is_fixed() && operand.step != PointerOperand::NONE) return 0;
+        if (!operand.is_fixed && operand.step != PointerOperand::NONE) return 0;
         return board.program[pointed_word<false>(operand)++];
     }
 
-    u32 with_flags(u32 result, u16 cleared) {
-        const u32 zero = result == 0;
-        flags = (flags & ~cleared) | zero * SSP_ST_ZERO | (result >> 16 & SSP_ST_NEGATIVE);
+    u32 logical(u32 result) {
+        flags = Flags::of_result(result);
         return result;
+    }
+
+    u32 arithmetic(u32 result) {
+        ssp.regs[SSP_REG_ST] &= ~(SSP_ST_CARRY | SSP_ST_OVERFLOW);
+        return logical(result);
     }
 
     // A 16-bit operand goes to the high half. A and P come whole.
@@ -216,12 +177,12 @@ struct Slice {
     template <u32 operation>
     void operate(u32 operand) {
         switch (operation) {
-            case SUB: a = with_flags(a - operand, ARITHMETIC_FLAGS); break;
-            case CMP: with_flags(a - operand, ARITHMETIC_FLAGS); break;
-            case ADD: a = with_flags(a + operand, ARITHMETIC_FLAGS); break;
-            case AND: a = with_flags(a & operand, LOGIC_FLAGS); break;
-            case OR: a = with_flags(a | operand, LOGIC_FLAGS); break;
-            case EOR: a = with_flags(a ^ operand, LOGIC_FLAGS); break;
+            case SUB: a = arithmetic(a - operand); break;
+            case CMP: arithmetic(a - operand); break;
+            case ADD: a = arithmetic(a + operand); break;
+            case AND: a = logical(a & operand); break;
+            case OR: a = logical(a | operand); break;
+            case EOR: a = logical(a ^ operand); break;
             default: break;
         }
     }
@@ -230,15 +191,15 @@ struct Slice {
     template <u32 group>
     void alu(Opcode op) {
         constexpr u32 operation = group >> 4;
-        if (operation != SUB && operation < CMP) return;
+        if (!is_alu(group)) return;
         const auto apply = [&](u32 word) { operate<operation>(word << 16); };
         switch (group & 0xF) {
             case REGISTER: return operate<operation>(register_operand(op.source()));
             case POINTED: return apply(read_pointer(op.pointer()));
             case DIRECT: return apply(ssp.ram[op.address()]);
             case IMMEDIATE: return apply(fetch());
-            case INDIRECT: return apply(read_pointer_program(op.pointer()));
-            case POINTER: return apply(pointer_register(op.pointer()));
+            case INDIRECT: return apply(read_pointer_program(op.shapeless().pointer()));
+            case POINTER: return apply(pointer_register(op.shapeless().pointer()));
             case SHORT: return apply(low_byte(op.word));
             default: return;
         }
@@ -250,21 +211,21 @@ struct Slice {
     }
 
     void accumulate(Opcode op, u32 term) {
-        a = with_flags(a + term, LOGIC_FLAGS);
+        a = logical(a + term);
         load_multiplier(op);
     }
 
     void multiply_load(Opcode op) {
         a = 0;
-        flags = 0;
+        set_status(ssp.regs[SSP_REG_ST] & ~(Flags::BITS | SSP_ST_CARRY | SSP_ST_OVERFLOW));
         load_multiplier(op);
     }
 
     bool condition_holds(Opcode op) {
         switch (op.condition()) {
             case ALWAYS: return true;
-            case IF_ZERO: return bool(flags & SSP_ST_ZERO) == op.wanted_flag();
-            case IF_NEGATIVE: return bool(flags & SSP_ST_NEGATIVE) == op.wanted_flag();
+            case IF_ZERO: return flags.zero() == op.wanted_flag();
+            case IF_NEGATIVE: return flags.negative() == op.wanted_flag();
             default: return false;
         }
     }
@@ -285,7 +246,7 @@ struct Slice {
             case NEGATE: a = -a; break;
             case ABSOLUTE: a = static_cast<s32>(a) < 0 ? -a : a; break;
         }
-        with_flags(a, LOGIC_FLAGS);
+        logical(a);
     }
 
     template <u32 group>
@@ -296,14 +257,14 @@ struct Slice {
             case LOAD_POINTED: return load(read_pointer(op.pointer()));
             case LOAD_DIRECT: return set_accumulator_high(ssp.ram[op.address()]);
             case LOAD_IMMEDIATE: return load(fetch());
-            case LOAD_INDIRECT: return load(read_pointer_program(op.pointer()));
-            case LOAD_POINTER: return load(pointer_register(op.pointer()));
+            case LOAD_INDIRECT: return load(read_pointer_program(op.shapeless().pointer()));
+            case LOAD_POINTER: return load(pointer_register(op.shapeless().pointer()));
             case LOAD_PROGRAM_WORD: return load(board.program[accumulator_high()]);
             case STORE_POINTED: return write_pointer(op.pointer(), read_register(op.stored()));
             case STORE_IMMEDIATE: return write_pointer(op.pointer(), fetch());
             case STORE_DIRECT: ssp.ram[op.address()] = accumulator_high(); return;
             case SET_POINTER:
-                pointer_register(op.pointer()) = low_byte(read_register(op.stored()));
+                pointer_register(op.shapeless().pointer()) = low_byte(read_register(op.stored()));
                 return;
             case SET_POINTER_SHORT:
             case SET_POINTER_SHORT + 1:
@@ -320,20 +281,99 @@ struct Slice {
             default: return alu<group>(op);
         }
     }
-
-    void run() {
-        stop_if_waiting();
-        do {
-            const Opcode op{fetch()};
-            dispatch<GROUP_COUNT>(op.group(), [&]<u32 group> { execute<group>(op); });
-        } while (--budget > 0);
-        ssp.a = a;
-        ssp.regs[SSP_REG_ST] = status();
-        ssp.p = product();
-        ssp.regs[SSP_REG_PC] = pc;
-    }
 };
 
-}  // namespace
+// Each handler ends by calling the next, which compiles to a jump: the arguments stay in the host's
+// registers for the whole slice. Where it does not, the budget bounds the depth.
+using Handler = void (*)(SvpBoard& board, std::size_t pc, u32 a, Flags flags, int budget);
 
-[[gnu::flatten]] void ssp_run() { Slice{*svp_board}.run(); }
+std::array<Handler, GROUP_COUNT * OPCODES_PER_GROUP> handlers;
+
+void start_instruction(SvpBoard& board, std::size_t pc, u32 a, Flags flags, int budget) {
+    handlers[board.program[pc]](board, pc, a, flags, budget);
+}
+
+[[gnu::noinline]] void end_slice(SvpBoard& board, std::size_t pc, u32 a, Flags flags) {
+    const Slice<false> slice{board, pc, a, flags, 0};
+    board.ssp.a = a;
+    board.ssp.regs[SSP_REG_ST] = slice.status();
+    board.ssp.p = slice.product();
+    board.ssp.regs[SSP_REG_PC] = static_cast<u16>(pc);
+}
+
+template <u32 group, bool streaming>
+void run_instruction(Slice<streaming> slice, u32 shape) {
+    slice.template execute<group>({slice.fetch(), shape});
+    if (--slice.budget <= 0) [[unlikely]] {
+        return end_slice(slice.board, slice.pc, slice.a, slice.flags);
+    }
+    start_instruction(slice.board, slice.pc, slice.a, slice.flags, slice.budget);
+}
+
+// Decodes as it goes, and has all of the ports' rules.
+template <u32 group>
+[[gnu::flatten, gnu::noinline]] void handle_group(SvpBoard& board, std::size_t pc, u32 a,
+                                                  Flags flags, int budget) {
+    run_instruction<group, false>({board, pc, a, flags, budget}, board.program[pc]);
+}
+
+// An instruction that reads a port has only one word, so its own address tells a poll.
+bool only_streams(const SspContext& ssp, Opcode op, u16 at) {
+    const u32 read = op.register_read(), written = op.register_written();
+    if (ssp_is_port(read) && (!ssp_port_streams(ssp, read) || ssp_polls_dram(read, at)))
+        return false;
+    return !ssp_is_port(written) || (read != SSP_REG_PMC && ssp_port_streams(ssp, written));
+}
+
+template <u32 shape>
+[[gnu::flatten]] void handle_shape(SvpBoard& board, std::size_t pc, u32 a, Flags flags,
+                                   int budget) {
+    constexpr Opcode SHAPE{shape, shape};
+    if constexpr (ssp_is_port(SHAPE.register_read()) || ssp_is_port(SHAPE.register_written())) {
+        if (!only_streams(board.ssp, {board.program[pc], shape}, static_cast<u16>(pc)))
+            [[unlikely]] {
+            return handle_group<SHAPE.group()>(board, pc, a, flags, budget);
+        }
+    }
+    run_instruction<SHAPE.group(), true>({board, pc, a, flags, budget}, shape);
+}
+
+// A shape is itself an opcode, and the lowest that has it.
+template <u32 group>
+void decode_group() {
+    constexpr u32 FIRST = group * OPCODES_PER_GROUP;
+    static constexpr auto SHAPES = [] {
+        std::pair<std::array<u16, OPCODES_PER_GROUP>, std::size_t> shapes{};
+        for (u32 word = FIRST; word < FIRST + OPCODES_PER_GROUP; ++word) {
+            if (shape_of(word) == word) shapes.first[shapes.second++] = static_cast<u16>(word);
+        }
+        return shapes;
+    }();
+    []<std::size_t... each>(std::index_sequence<each...>) {
+        ((handlers[SHAPES.first[each]] = handle_shape<SHAPES.first[each]>), ...);
+    }
+    (std::make_index_sequence<SHAPES.second>{});
+}
+
+template <u32... group>
+void decode(std::integer_sequence<u32, group...>) {
+    (decode_group<group>(), ...);
+    for (u32 word = 0; word < handlers.size(); ++word) handlers[word] = handlers[shape_of(word)];
+}
+
+}  // namespace
+}  // namespace ssp1601
+
+void ssp_init() {
+    using namespace ssp1601;
+    if (!handlers.front()) decode(std::make_integer_sequence<u32, GROUP_COUNT>{});
+}
+
+// While it waits, it runs one instruction a line.
+void ssp_run() {
+    using namespace ssp1601;
+    const SspContext& ssp = svp_board->ssp;
+    const int budget = ssp.wait_flags & SSP_WAIT_ANY ? 1 : SSP_RUN_BUDGET;
+    start_instruction(*svp_board, ssp.regs[SSP_REG_PC], ssp.a,
+                      Flags::of_status(ssp.regs[SSP_REG_ST]), budget);
+}

@@ -25,6 +25,8 @@ enum SspRegister : u8 {
     SSP_REG_COUNT,
 };
 
+constexpr bool ssp_is_port(u32 number) { return number >= SSP_REG_PM0 && number <= SSP_REG_PM4; }
+
 constexpr u16 SSP_ST_MODULO = 0x0007;        // pointer reads loop in blocks of 2^n words; 0: off
 constexpr u16 SSP_ST_PROGRAMMABLE = 0x0060;  // either bit makes PM0-PM2 and XST memory ports
 constexpr u16 SSP_ST_CARRY = 0x1000;         // this and overflow are cleared, but never set

@@ -22,9 +22,16 @@ constexpr u16 SSP_POLLS_30FE08_AT = 0x042A;
 constexpr u16 SSP_POLLS_30FE06_AT = 0x2789;
 
 inline u32 ssp_pm_increment(u32 mode) {
-    static constexpr std::array<u8, 8> WORDS{0, 1, 2, 4, 8, 16, 32, 128};
-    const u32 words = WORDS[(mode & SSP_PM_INCREMENT) >> 11];
-    return mode & SSP_PM_DECREMENT ? -words : words;
+    // By the mode's top five bits: the sign, the cell step, and three for the size.
+    static constexpr auto INCREMENTS = [] {
+        constexpr std::array<s16, 8> WORDS{0, 1, 2, 4, 8, 16, 32, 128};
+        std::array<s16, 32> increments{};
+        for (u32 bits = 0; bits < increments.size(); ++bits) {
+            increments[bits] = bits << 11 & SSP_PM_DECREMENT ? -WORDS[bits % 8] : WORDS[bits % 8];
+        }
+        return increments;
+    }();
+    return INCREMENTS[mode >> 11];
 }
 
 // The mode without its increment.
@@ -32,7 +39,7 @@ inline u32 ssp_pm_kind(u32 mode) { return mode & ~(SSP_PM_INCREMENT | SSP_PM_DEC
 
 inline u16 ssp_pm_read(const SvpBoard& board, u32& pointer) {
     const u32 mode = pointer >> 16;
-    if ((mode & 0xFFF0) == SSP_PM_ROM) {
+    if ((mode & 0xFFF0) == SSP_PM_ROM) [[likely]] {
         return load_word(&cartridge.rom[(pointer++ & SSP_PM_ROM_ADDRESS) * 2]);
     }
     if (ssp_pm_kind(mode) != SSP_PM_DRAM) return 0;
@@ -83,6 +90,20 @@ inline bool ssp_is_memory_port(const SspContext& ssp, u32 port) {
     return port == SSP_REG_PM4 || (ssp.regs[SSP_REG_ST] & SSP_ST_PROGRAMMABLE);
 }
 
+inline u16 ssp_read_memory_port(SvpBoard& board, u32 port) {
+    u32& pointer = board.ssp.pm_read_ptr[port - SSP_REG_PM0];
+    const u16 value = ssp_pm_read(board, pointer);
+    board.ssp.pmc = pointer;
+    return value;
+}
+
+inline void ssp_write_memory_port(SvpBoard& board, u32 port, u16 value) {
+    u32& pointer = board.ssp.pm_write_ptr[port - SSP_REG_PM0];
+    ssp_pm_write(board, pointer, value);
+    board.ssp.pmc = pointer;
+}
+
+// Here and below, `at` is the address of the last word of the instruction that makes the access.
 inline u16 ssp_read_plain_port(SspContext& ssp, u32 port, u16 at) {
     const u16 value = ssp.regs[port];
     if (port == SSP_REG_PM0) {
@@ -93,34 +114,35 @@ inline u16 ssp_read_plain_port(SspContext& ssp, u32 port, u16 at) {
     return value;
 }
 
-// Here and below, `at` is the address of the last word of the instruction that makes the access.
-[[gnu::always_inline]] inline u16 ssp_read_port(SvpBoard& board, u32 port, u16 at) {
+inline bool ssp_polls_dram(u32 port, u16 at) {
+    return port == SSP_REG_PM4 && (at == SSP_POLLS_30FE08_AT || at == SSP_POLLS_30FE06_AT);
+}
+
+inline u16 ssp_read_port(SvpBoard& board, u32 port, u16 at) {
     SspContext& ssp = board.ssp;
-    u32& pointer = ssp.pm_read_ptr[port - SSP_REG_PM0];
     u16 value = 0;
-    if (!ssp_pm_takes_pmc(ssp, pointer, board.program[at])) {
+    if (!ssp_pm_takes_pmc(ssp, ssp.pm_read_ptr[port - SSP_REG_PM0], board.program[at])) {
         if (!ssp_is_memory_port(ssp, port)) return ssp_read_plain_port(ssp, port, at);
-        value = ssp_pm_read(board, pointer);
-        ssp.pmc = pointer;
+        value = ssp_read_memory_port(board, port);
     }
-    if (at == SSP_POLLS_30FE08_AT || at == SSP_POLLS_30FE06_AT) [[unlikely]] {
-        const u32 wait = at == SSP_POLLS_30FE08_AT ? SSP_WAIT_30FE08 : SSP_WAIT_30FE06;
-        if (port == SSP_REG_PM4 && value == 0) ssp.wait_flags |= wait;
+    if (ssp_polls_dram(port, at) && value == 0) {
+        ssp.wait_flags |= at == SSP_POLLS_30FE08_AT ? SSP_WAIT_30FE08 : SSP_WAIT_30FE06;
     }
     return value;
 }
 
-[[gnu::always_inline]] inline void ssp_write_port(SvpBoard& board, u32 port, u16 value, u16 at) {
+inline void ssp_write_port(SvpBoard& board, u32 port, u16 value, u16 at) {
     SspContext& ssp = board.ssp;
-    u32& pointer = ssp.pm_write_ptr[port - SSP_REG_PM0];
-    if (ssp_pm_takes_pmc(ssp, pointer, board.program[at])) return;
-    if (ssp_is_memory_port(ssp, port)) {
-        ssp_pm_write(board, pointer, value);
-        ssp.pmc = pointer;
-    } else {
-        ssp.regs[port] = value;
-        if (port == SSP_REG_XST) ssp.regs[SSP_REG_PM0] |= SSP_PM0_DSP_WROTE;
-    }
+    if (ssp_pm_takes_pmc(ssp, ssp.pm_write_ptr[port - SSP_REG_PM0], board.program[at])) return;
+    if (ssp_is_memory_port(ssp, port)) return ssp_write_memory_port(board, port, value);
+    ssp.regs[port] = value;
+    if (port == SSP_REG_XST) ssp.regs[SSP_REG_PM0] |= SSP_PM0_DSP_WROTE;
+}
+
+// Whether a write to the port would do no more than move a word. So would a read that is no poll.
+inline bool ssp_port_streams(const SspContext& ssp, u32 port) {
+    return !(ssp.wait_flags & (SSP_PMC_SET | SSP_PMC_ADDRESS_DONE)) &&
+           ssp_is_memory_port(ssp, port);
 }
 
 // PMC is accessed twice, for its address and then for its mode. Says whether this is the second.

@@ -55,6 +55,7 @@ void svp_init() {
     const auto area = cart_area(CART_SVP_AREA, SVP_BOARD_SIZE);
     std::ranges::fill(area, 0);
     svp_board = new (area.data()) SvpBoard{};
+    ssp_init();
 
     cart_show_pages(DRAM_BANKS, DRAM_PAGE);
     for (u32 bank = DRAM_BANKS.first; bank <= DRAM_BANKS.last; ++bank) {

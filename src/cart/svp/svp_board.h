@@ -13,3 +13,6 @@ struct SvpBoard {
     std::array<u16, 0x10000> dram;
     SspContext ssp;
 };
+
+// Builds the DSP's opcode table.
+void ssp_init();
