@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "host/checksums.h"
 #include "host/program_z80.h"
 
 namespace {
@@ -27,12 +28,6 @@ void declare_ram(Bytes& image, const DeclaredRam& ram) {
         put_word(image, offset, word);
         offset += 2;
     }
-}
-
-void forge_checksum(Bytes& image, u16 checksum) {
-    u32 sum = 0;
-    for (std::size_t i = 0x200; i < image.size(); ++i) sum += image[i] << (i % 2 ? 0 : 8);
-    put_word(image, CODE_SIZE - 2, checksum - sum);
 }
 
 u16 z80_window(u32 address) { return 0x8000 | (address & 0x7FFF); }
@@ -129,7 +124,7 @@ Game Probe::game(const Cart& cart) const {
     std::ranges::copy(game.image, image.begin());
     if (cart.ram) declare_ram(image, *cart.ram);
     cart.finish(image);
-    forge_checksum(image, cart.computed_checksum);
+    forge_checksum(image, cart.computed_checksum, CODE_SIZE - 2);
     return {game.name, image};
 }
 

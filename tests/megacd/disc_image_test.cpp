@@ -1,6 +1,7 @@
 // From files to a table of contents.
 #include <gmock/gmock.h>
 
+#include "host/checksums.h"
 #include "host/console.h"
 #include "megacd/boot_rom.h"
 #include "megacd/disc/cdimage.h"
@@ -44,6 +45,16 @@ protected:
     DiscFolder folder;
 };
 
+// Gives more of the first codebook's entries a code of one bit than there are such codes.
+Bytes with_bad_codebook(Bytes ogg) {
+    constexpr std::string_view MARK = "BCV";
+    constexpr int FIRST_CODE_LENGTHS = 9;
+    const auto book = std::search(ogg.begin(), ogg.end(), MARK.begin(), MARK.end());
+    std::fill_n(book + FIRST_CODE_LENGTHS, 3, 0);
+    seal_ogg_pages(ogg);
+    return ogg;
+}
+
 TEST_F(DiscImage, CueSheetsKeepTheTracksBeforeTheirFirstFault) {
     const std::string long_name(200, 'n');
     const Bytes audio = raw_tones(10, 400, 500);
@@ -54,6 +65,7 @@ TEST_F(DiscImage, CueSheetsKeepTheTracksBeforeTheirFirstFault) {
     folder.put("a.ogg", as_ogg(audio));
     folder.put("fast.ogg", as_ogg(audio, 48000));
     folder.put("tiny.ogg", as_ogg(Bytes(400)));
+    folder.put("bad.ogg", with_bad_codebook(as_ogg(audio)));
     fs::create_directory(folder.path() / "folder");
 
     const std::string second = "FILE \"a.ogg\" OGG\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n";
@@ -92,6 +104,7 @@ TEST_F(DiscImage, CueSheetsKeepTheTracksBeforeTheirFirstFault) {
         {third("\"a.raw\" WAVE"), two},
         {third("\"fast.ogg\" OGG"), two},
         {third("\"tiny.ogg\" OGG"), two},
+        {third("\"bad.ogg\" OGG"), two},
         {third(""), two},
         {second + "FILE \"a.ogg\" OGG\nTRACK 07 AUDIO\nINDEX 01 00:00:00", two},
         {second + "FILE \"a.ogg\" OGG\nFILE \"a.ogg\" OGG\nTRACK 03 AUDIO", two},

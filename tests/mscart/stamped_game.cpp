@@ -1,19 +1,5 @@
-// Stamps an 8-bit image, and forges its CRC.
+// Stamps an 8-bit image.
 #include "mscart/stamped_game.h"
-
-#include <zlib.h>
-
-// Runs the CRC backwards over the last four bytes.
-void forge_crc(Bytes& image, u32 crc) {
-    constexpr u32 POLYNOMIAL = 0xEDB88320;
-    u32 remainder = ~crc;
-    for (int bit = 0; bit < 32; ++bit) {
-        remainder = remainder >> 31 ? (remainder ^ POLYNOMIAL) << 1 | 1 : remainder << 1;
-    }
-    const std::size_t tail = image.size() - 4;
-    remainder ^= ~static_cast<u32>(crc32(0, image.data(), tail));
-    std::memcpy(&image[tail], &remainder, 4);
-}
 
 Game stamped_game(const ProgramZ80& program, const Stamping& stamping) {
     constexpr u8 LD_A_N = 0x3E, RET = 0xC9;

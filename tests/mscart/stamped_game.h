@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "host/checksums.h"
 #include "host/console.h"
 #include "host/program_z80.h"
 
@@ -31,9 +32,6 @@ enum BoardCrc : u32 {
 // Every 8 KB of a stamped image has its number (modulo 256) at these offsets: once in its first KB,
 // and once further on as the operand of a routine that returns it in A.
 constexpr u16 FIRST_KB_STAMP = 0x03F0, STAMP_ROUTINE = 0x1F00, STAMP = STAMP_ROUTINE + 1;
-
-// Sets the last four bytes so that the image has this CRC-32.
-void forge_crc(Bytes& image, u32 crc);
 
 struct Stamping {
     std::optional<u32> crc{};

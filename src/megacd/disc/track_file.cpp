@@ -48,6 +48,16 @@ long tell_source(void* file) { return static_cast<long>(source(file).position())
 // The file closes with its owner.
 int close_source(void*) { return 0; }
 
+// Tremor finds a bad codebook only when it first decodes, and divides by zero at the next attempt.
+bool codebooks_are_sound(OggVorbis_File* file) {
+    for (int link = 0; link < ov_streams(file); ++link) {
+        vorbis_dsp_state trial;
+        if (vorbis_synthesis_init(&trial, ov_info(file, link)) != 0) return false;
+        vorbis_dsp_clear(&trial);
+    }
+    return true;
+}
+
 }  // namespace
 
 TrackFile::TrackFile(InputFile file) : file_(std::move(file)), size_(file_.size()) {}
@@ -76,7 +86,8 @@ bool TrackFile::recognise_vorbis() {
     const s64 samples = ov_pcm_total(vf_.get(), WHOLE_STREAM);
     size_ = std::clamp<s64>(samples, 0, cd_raw_bytes(CD_MAX_TRACK_SECTORS)) * CD_SAMPLE_SIZE;
     const vorbis_info* info = ov_info(vf_.get(), CURRENT_LINK);
-    const bool playable = info && info->rate == CD_SAMPLE_RATE && info->channels == 2;
+    const bool playable = info && info->rate == CD_SAMPLE_RATE && info->channels == 2 &&
+                          codebooks_are_sound(vf_.get());
     release_decoder();
     return playable && audio_sectors() > 0;
 }
