@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and tests everything: optimised, and under sanitizers.
+# Installs what is missing, then builds and tests everything: optimised, and with Clang under its
+# sanitizers, where each fuzzer also has a brief run.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
-install_packages "${core_packages[@]}" "${test_build_packages[@]}" "${front_end_packages[@]}"
+source scripts/sanitizers.sh
+install_packages "${core_packages[@]}" "${test_build_packages[@]}" "${sanitizer_packages[@]}" \
+    "${front_end_packages[@]}"
 
 # build_and_test FOLDER [CMAKE OPTION...]
 build_and_test() {
@@ -15,6 +18,5 @@ build_and_test() {
     ctest --test-dir "$folder" --parallel "$jobs" --output-on-failure --no-tests=error
 }
 
-sanitizers="-O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=all -D_GLIBCXX_ASSERTIONS"
 build_and_test build
-build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$sanitizers"
+build_and_test build-sanitized "${sanitizer_options[@]}"

@@ -7,6 +7,9 @@ core_packages=(g++ cmake make zlib1g-dev libvorbisidec-dev)
 test_build_packages=(gcc-m68k-linux-gnu binutils-m68k-linux-gnu binutils-z80 vorbis-tools
     retroarch-dev libgtest-dev libgmock-dev libbenchmark-dev)
 
+# The second compiler, with its sanitizers and libFuzzer, and names for their stack traces.
+sanitizer_packages=(clang libclang-rt-dev llvm)
+
 # The front end, and a display for machines that have none.
 front_end_packages=(retroarch xvfb xauth)
 

@@ -3,7 +3,7 @@
 
 enum LogLevel : int { LOG_LEVEL_INFO = 1, LOG_LEVEL_ERROR = 3 };
 
-using LogFunction = void (*)(LogLevel level, const char* format, ...);
+using LogFunction = void (*)(int level, const char* format, ...);
 
 inline LogFunction host_log_printf = nullptr;
 

@@ -31,7 +31,8 @@ std::string default_value(const std::string& announcement) {
 }  // namespace
 
 struct ConsoleCallbacks {
-    static void log(retro_log_level level, const char* format, ...) {
+    // To C the level is an int. Clang's sanitizer wants the very type that the core calls.
+    static void log(int level, const char* format, ...) {
         char line[8192];
         std::va_list arguments;
         va_start(arguments, format);
@@ -84,8 +85,10 @@ struct ConsoleCallbacks {
                 console.geometry_changes.push_back(*static_cast<retro_game_geometry*>(data));
                 return true;
             case RETRO_ENVIRONMENT_GET_LOG_INTERFACE:
-                if (console.setup_.offers_log) static_cast<retro_log_callback*>(data)->log = log;
-                return console.setup_.offers_log;
+                if (!console.setup_.offers_log) return false;
+                *static_cast<retro_log_callback*>(data) = {
+                    reinterpret_cast<retro_log_printf_t>(log)};
+                return true;
             case RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY:
                 if (!console.setup_.offers_system_directory) return false;
                 *static_cast<const char**>(data) = console.folder().c_str();

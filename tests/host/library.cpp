@@ -20,6 +20,8 @@ void* load(const std::filesystem::path& file) {
 std::filesystem::path Library::path() { return QUENLOW_LIBRARY; }
 
 void* Library::open() {
+    if (dlsym(RTLD_DEFAULT, "retro_run")) return dlopen(nullptr, RTLD_NOW);
+
     void* in_use = dlopen(path().c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (!in_use) return load(path());
     dlclose(in_use);

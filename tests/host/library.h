@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <memory>
 
-// Each Library has a machine of its own, as fresh as in a new process.
+// Each Library has a machine of its own, as fresh as in a new process. Only a program that has
+// the core linked in, as the fuzzers do, gets that one every time.
 class Library {
     struct Unloader {
         void operator()(void* handle) const;
