@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
-#include <utility>
 
 #include "common/state_stream.h"
+#include "common/vectors.h"
 #include "megacd/cpu_sync.h"
 #include "megacd/interrupts.h"
 #include "megacd/registers.h"
@@ -28,21 +29,25 @@ constexpr u32 CLOCKS_PER_PIXEL = 20;
 
 constexpr u32 FRACTION_BITS = 11;
 constexpr u32 POSITION_MASK = 0xFFFFFF;
+
+// A trace vector is the start's x and y, in eighths of a pixel, and the step's x and y.
 constexpr u32 TRACE_VECTOR_SIZE = 8;
+constexpr u32 TRACE_START_SHIFT = FRACTION_BITS - 3;
 
 constexpr u32 CELL_WIDTH = 8;
 constexpr u32 CELL_PIXELS = CELL_WIDTH * CELL_WIDTH;
 constexpr u32 SMALL_STAMP_WIDTH = 16;
 constexpr u32 LARGE_STAMP_WIDTH = 32;
-constexpr u32 SMALL_STAMP_PIXELS = SMALL_STAMP_WIDTH * SMALL_STAMP_WIDTH;
+
+// A row of a cell takes four bytes, so 16 bits number all the rows in word RAM.
+constexpr u32 ROW_BYTES = 4;
+constexpr u16 SMALL_STAMP_ROWS = SMALL_STAMP_WIDTH * SMALL_STAMP_WIDTH / CELL_WIDTH;
 
 // A map entry is a stamp's number, which counts small stamps, and its orientation.
-constexpr u32 ENTRY_STAMP = 0x7FF;
-constexpr u32 ENTRY_ORIENTATION_SHIFT = 13;
-constexpr u32 ORIENTATION_QUARTER_TURN = 1;
-constexpr u32 ORIENTATION_HALF_TURN = 2;
-constexpr u32 ORIENTATION_FLIP = 4;
-constexpr u32 ORIENTATIONS = 8;
+constexpr u16 ENTRY_STAMP = 0x7FF;
+constexpr int ENTRY_QUARTER_TURN_BIT = 13;
+constexpr int ENTRY_HALF_TURN_BIT = 14;
+constexpr int ENTRY_FLIP_BIT = 15;
 
 struct MapGeometry {
     u32 dot_mask;
@@ -58,93 +63,158 @@ constexpr std::array<MapGeometry, 4> MAP_GEOMETRIES{{
     {0x7FFFFF, 16, 7, 0x38000},  // of large stamps
 }};
 
-// The host keeps the four pixels of a word in reverse: this is a pixel's place among the half
-// bytes of its memory, the low half of a byte first.
-constexpr u32 pixel_lane(u32 pixel_address) { return pixel_address ^ 3; }
+u16 read_word(u32 offset) { return load_word(&mcd_state.word_ram_2m[offset % WORDRAM_SIZE & ~1u]); }
 
-// Where in a stamp the pixel is that shows at (x, y). A stamp's cells run down its columns.
-constexpr u32 stamp_pixel_address(u32 width, u32 orientation, u32 x, u32 y) {
-    const u32 mirror = width - 1;
-    if (orientation & ORIENTATION_FLIP) x ^= mirror;
-    if (orientation & ORIENTATION_HALF_TURN) x ^= mirror, y ^= mirror;
-    if (orientation & ORIENTATION_QUARTER_TURN) x = std::exchange(y, x) ^ mirror;
-    return (x / CELL_WIDTH * width + y) * CELL_WIDTH + x % CELL_WIDTH;
+u32 load_row(std::size_t number) {
+    u32 row;
+    std::memcpy(&row, &mcd_state.word_ram_2m[number * ROW_BYTES], sizeof row);
+    return row;
 }
 
-// By row, column and orientation.
-template <u32 width>
-constexpr auto mcdgfx_stamp_pixel_table = [] {
-    std::array<u16, width * width * ORIENTATIONS> table{};
-    for (u32 i = 0; i < table.size(); ++i) {
-        const u32 dot = i / ORIENTATIONS;
-        table[i] =
-            pixel_lane(stamp_pixel_address(width, i % ORIENTATIONS, dot % width, dot / width));
-    }
-    return table;
-}();
+void store_row(std::size_t number, u32 row) {
+    std::memcpy(&mcd_state.word_ram_2m[number * ROW_BYTES], &row, sizeof row);
+}
 
-constexpr u32 word_offset(u32 offset) { return offset % WORDRAM_SIZE & ~1u; }
+// A row is two of the host's words, each with its leftmost pixel at the top.
+constexpr auto pixel_shift(auto column) { return (column ^ 3) * 4; }
 
-u16 read_word(u32 offset) { return load_word(&mcd_state.word_ram_2m[word_offset(offset)]); }
+// The bits of a row's columns from `first` up to `end`.
+constexpr u32 column_bits(u32 first, u32 end) {
+    constexpr u64 WHOLE_ROW = 0xFFFFFFFF;
+    return std::rotl(static_cast<u32>(WHOLE_ROW >> 4 * first ^ WHOLE_ROW >> 4 * end), 16);
+}
 
-// A stretch of one line's walk across the map. Where it leads does not depend on what is found
-// there, so it is worked out first, in a loop that the compiler can vectorise.
-template <u32 stamp_width>
-class Trace {
+// A row of the image buffer is drawn at once, with a lane for each of its pixels.
+constexpr u16x8 COLUMNS{0, 1, 2, 3, 4, 5, 6, 7};
+
+// By way of the two halves: a vector unit is slow to give up its lanes one by one.
+std::size_t lane(u16x8 lanes, u32 column) {
+    return static_cast<u16>(u64x2(lanes)[column / 4] >> column % 4 * 16);
+}
+
+u16x8 lanes_with_bit(u16x8 lanes, int bit) { return u16x8(s16x8(lanes << (15 - bit)) >> 15); }
+
+// One coordinate of the map positions that a row shows. Sixteen bits hold all the whole pixels that
+// count, and the fractions.
+class Coordinate {
 public:
-    static constexpr u32 STRETCH = 64;
-
-    explicit Trace(u32 vector)
-        : x_(read_word(vector) << 8),
-          y_(read_word(vector + 2) << 8),
-          dx_(static_cast<s16>(read_word(vector + 4))),
-          dy_(static_cast<s16>(read_word(vector + 6))) {}
-
-    void walk(u32 steps) {
-        const bool repeats = mcd_byte(MCD_BYTE_STAMP_SIZE) & SIZE_REPEAT;
-        const u32 outside = repeats ? 0 : POSITION_MASK & ~gfx.dot_mask;
-        for (u32 step = 0; step < steps; ++step, x_ += dx_, y_ += dy_) {
-            const u32 map_row = (y_ & gfx.dot_mask) >> gfx.stamp_shift;
-            const u32 map_column = (x_ & gfx.dot_mask) >> gfx.stamp_shift;
-            const u32 row = (y_ >> FRACTION_BITS) % stamp_width;
-            const u32 column = (x_ >> FRACTION_BITS) % stamp_width;
-            entries_[step] = word_offset(gfx.map + 2 * (map_row << gfx.map_shift | map_column));
-            dots_[step] = (row * stamp_width + column) * ORIENTATIONS;
-            stamp_masks_[step] = (x_ | y_) & outside ? 0 : ENTRY_STAMP;
-        }
+    // The line starts in column `first` of its first row.
+    Coordinate(u32 start, u32 step, u32 first)
+        : pixels_step_(pixels_of(step * CELL_WIDTH)),
+          fraction_step_(fraction_of(step * CELL_WIDTH)) {
+        const u32 origin = start - first * step;
+        fractions_ = COLUMNS * fraction_of(step) + fraction_of(origin);
+        pixels_ = COLUMNS * pixels_of(step) + pixels_of(origin);
+        carry();
     }
 
-    u32 pixel(std::size_t step) const {
-        const u32 entry = load_word(&mcd_state.word_ram_2m[entries_[step]]);
-        const u32 stamp = entry & stamp_masks_[step];
-        if (stamp == 0) return 0;
+    u16x8 pixels() const { return pixels_; }
 
-        const u32 orientation = entry >> ENTRY_ORIENTATION_SHIFT;
-        const u32 lane = stamp * SMALL_STAMP_PIXELS |
-                         mcdgfx_stamp_pixel_table<stamp_width>[dots_[step] + orientation];
-        return mcd_state.word_ram_2m[lane / 2] >> lane % 2 * 4 & WORDRAM_PIXEL_MASK;
+    void next_row() {
+        fractions_ += fraction_step_;
+        pixels_ += pixels_step_;
+        carry();
     }
 
 private:
-    u32 x_, y_, dx_, dy_;
-    std::array<u32, STRETCH> entries_;      // the map entry's offset
-    std::array<u32, STRETCH> dots_;         // the place in the pixel table
-    std::array<u32, STRETCH> stamp_masks_;  // outside the map, every stamp is the empty one
+    static constexpr u16 FRACTION_MASK = (1 << FRACTION_BITS) - 1;
+
+    static u16 pixels_of(u32 position) { return static_cast<u16>(position >> FRACTION_BITS); }
+    static u16 fraction_of(u32 position) { return position & FRACTION_MASK; }
+
+    void carry() {
+        pixels_ += fractions_ >> FRACTION_BITS;
+        fractions_ &= FRACTION_MASK;
+    }
+
+    u16 pixels_step_, fraction_step_;
+    u16x8 pixels_, fractions_;
 };
 
-// Draws some columns of one row of a cell. Each pixel is stored as it is made, because the image
-// buffer may lie over the map or the stamps.
-template <PriorityMode mode>
-void draw_cell_row(const auto& trace, std::size_t step, u32 pixel_address, u32 first, u32 count) {
-    u8* memory = &mcd_state.word_ram_2m[pixel_address / 2 % WORDRAM_SIZE & ~3u];
-    u32 row;
-    std::memcpy(&row, memory, sizeof row);
-    for (u32 i = 0; i < count; ++i) {
-        const u32 shift = pixel_lane(first + i) * 4;
-        const u32 pixel =
-            wordram_prioritize(mode, row >> shift & WORDRAM_PIXEL_MASK, trace.pixel(step + i));
-        row = (row & ~(WORDRAM_PIXEL_MASK << shift)) | pixel << shift;
-        std::memcpy(memory, &row, sizeof row);
+// The stamp map, measured in whole pixels.
+struct Map {
+    u16 inside = gfx.dot_mask >> FRACTION_BITS;
+    u16 outside = mcd_byte(MCD_BYTE_STAMP_SIZE) & SIZE_REPEAT
+                      ? 0
+                      : (POSITION_MASK >> FRACTION_BITS) & ~inside;
+    int stamp_shift = std::max<int>(gfx.stamp_shift - FRACTION_BITS, 0);
+    int row_shift = gfx.map_shift;
+
+    // It is aligned to its size, which keeps it inside word RAM even if a state says otherwise.
+    u32 start = gfx.map & ~(2 * index_at<u16>(inside, inside) | (ROW_BYTES - 1));
+
+    template <class Lanes>
+    Lanes index_at(Lanes x, Lanes y) const {
+        return (y & inside) >> stamp_shift << row_shift | (x & inside) >> stamp_shift;
+    }
+
+    u16x8 entries(u16x8 indices) const {
+        u16x8 entries{};
+        for (u32 column = 0; column < CELL_WIDTH; ++column) {
+            entries[column] = load_word(&mcd_state.word_ram_2m[start + 2 * lane(indices, column)]);
+        }
+        return entries;
+    }
+
+    u16x8 rows_holding(u16x8 indices) const {
+        return indices / 2 + static_cast<u16>(start / ROW_BYTES);
+    }
+};
+
+// What the map shows at eight positions.
+struct Samples {
+    u32 pixels;
+    bool read_target;  // some of this was read from the row that it is to be drawn in
+};
+
+template <u16 stamp_width>
+[[gnu::always_inline]] inline Samples sample(const Map& map, u16x8 x, u16x8 y, u16 target_row) {
+    const u16x8 indices = map.index_at(x, y);
+    const u16x8 entries = map.entries(indices) & u16x8(((x | y) & map.outside) == 0);
+    const u16x8 stamps = entries & ENTRY_STAMP;
+    const auto entry_in_target = map.rows_holding(indices) == target_row;
+    if (!any_set(stamps)) return {0, any_set(entry_in_target)};
+
+    const u16x8 half_turn = lanes_with_bit(entries, ENTRY_HALF_TURN_BIT);
+    const u16x8 quarter_turn = lanes_with_bit(entries, ENTRY_QUARTER_TURN_BIT);
+    x ^= half_turn ^ lanes_with_bit(entries, ENTRY_FLIP_BIT);
+    y ^= half_turn;
+    const u16x8 exchange = (x ^ y) & quarter_turn;
+    x = (x ^ exchange ^ quarter_turn) % stamp_width;
+    y = (y ^ exchange) % stamp_width;
+
+    // A stamp's cells run down its columns. Stamp 0 is empty, which is to say beyond the row's
+    // bits.
+    constexpr u16 ROW_BITS = 8 * ROW_BYTES;
+    const u16x8 rows = stamps * SMALL_STAMP_ROWS | x / u16{CELL_WIDTH} * stamp_width | y;
+    const u16x8 shifts = pixel_shift(x % u16{CELL_WIDTH}) | (u16x8(stamps == 0) & ROW_BITS);
+    u32 pixels = 0;
+    for (u32 column = 0; column < CELL_WIDTH; ++column) {
+        const u64 row = load_row(lane(rows, column));
+        pixels |= (row >> lane(shifts, column) % 64 & WORDRAM_PIXEL_MASK) << pixel_shift(column);
+    }
+    return {pixels, any_set(entry_in_target | (rows == target_row))};
+}
+
+// All four bits of each pixel that is not of colour 0.
+constexpr u32 opaque_bits(u32 row) {
+    row |= row >> 2;
+    return ((row | row >> 1) & 0x11111111) * WORDRAM_PIXEL_MASK;
+}
+
+void write_row(u16 number, u32 pixels, u32 bits, PriorityMode mode) {
+    const u32 old_pixels = load_row(number);
+    if (mode == PRIORITY_UNDERWRITE) bits &= ~opaque_bits(old_pixels);
+    if (mode == PRIORITY_OVERWRITE) bits &= opaque_bits(pixels);
+    store_row(number, (old_pixels & ~bits) | (pixels & bits));
+}
+
+// Where the image buffer lies over the map or the stamps, a pixel can depend on the one before.
+template <u16 stamp_width>
+[[gnu::noinline]] void draw_pixel_by_pixel(u16x8 x, u16x8 y, u16 row, u32 bits) {
+    for (u32 column = 0; column < CELL_WIDTH; ++column) {
+        const u32 pixels = sample<stamp_width>(Map{}, x, y, row).pixels;
+        write_row(row, pixels, bits & column_bits(column, column + 1), mcd_priority_mode());
     }
 }
 
@@ -156,45 +226,44 @@ u32 line_width() {
     return std::min<u32>(mcd_word(MCD_REG_IMAGE_HDOTS), limit);
 }
 
-template <u32 stamp_width, PriorityMode mode>
-[[gnu::flatten]] void draw_line() {
-    Trace<stamp_width> trace{gfx.trace};
-    u32 address = gfx.buffer_start;
-    for (u32 left = line_width(); left > 0;) {
-        const u32 steps = std::min(left, trace.STRETCH - address % CELL_WIDTH);
-        trace.walk(steps);
-        left -= steps;
-
-        for (u32 step = 0; step < steps;) {
-            const u32 first = address % CELL_WIDTH;
-            const u32 count = std::min(steps - step, CELL_WIDTH - first);
-            if (count == CELL_WIDTH) {
-                draw_cell_row<mode>(trace, step, address, 0, CELL_WIDTH);
-            } else {
-                draw_cell_row<mode>(trace, step, address, first, count);
-            }
-            address += count - 1 + gfx.buffer_offset;
-            step += count;
-        }
-    }
+Coordinate trace_coordinate(u32 offset, u32 first) {
+    const u32 start = read_word(gfx.trace + offset) << TRACE_START_SHIFT;
+    return {start, static_cast<u32>(static_cast<s16>(read_word(gfx.trace + offset + 4))), first};
 }
 
-template <u32 stamp_width>
-void draw_line_by_priority() {
-    switch (mcd_priority_mode()) {
-        case PRIORITY_OFF: return draw_line<stamp_width, PRIORITY_OFF>();
-        case PRIORITY_UNDERWRITE: return draw_line<stamp_width, PRIORITY_UNDERWRITE>();
-        case PRIORITY_OVERWRITE: return draw_line<stamp_width, PRIORITY_OVERWRITE>();
-        case PRIORITY_PROHIBITED: return;
+template <u16 stamp_width>
+[[gnu::flatten]] void draw_line() {
+    const PriorityMode mode = mcd_priority_mode();
+    if (mode == PRIORITY_PROHIBITED) return;
+
+    const Map map;
+    const u32 first = gfx.buffer_start % CELL_WIDTH;
+    const u32 rows_per_column = (gfx.buffer_offset + CELL_WIDTH - 1) / CELL_WIDTH;
+    Coordinate x = trace_coordinate(0, first), y = trace_coordinate(2, first);
+    auto row = static_cast<u16>(gfx.buffer_start / CELL_WIDTH);
+    u32 bits = column_bits(first, CELL_WIDTH);
+
+    for (s32 columns_left = first + line_width(); columns_left > 0; columns_left -= CELL_WIDTH) {
+        if (columns_left < s32{CELL_WIDTH}) bits &= column_bits(0, columns_left);
+        const Samples samples = sample<stamp_width>(map, x.pixels(), y.pixels(), row);
+        if (samples.read_target) [[unlikely]] {
+            draw_pixel_by_pixel<stamp_width>(x.pixels(), y.pixels(), row, bits);
+        } else {
+            write_row(row, samples.pixels, bits, mode);
+        }
+        x.next_row();
+        y.next_row();
+        row += rows_per_column;
+        bits = column_bits(0, CELL_WIDTH);
     }
 }
 
 void draw_lines(u32 count) {
     for (; count > 0; --count) {
         if (mcd_byte(MCD_BYTE_STAMP_SIZE) & SIZE_LARGE_STAMPS) {
-            draw_line_by_priority<LARGE_STAMP_WIDTH>();
+            draw_line<LARGE_STAMP_WIDTH>();
         } else {
-            draw_line_by_priority<SMALL_STAMP_WIDTH>();
+            draw_line<SMALL_STAMP_WIDTH>();
         }
         gfx.trace = (gfx.trace + TRACE_VECTOR_SIZE) % WORDRAM_SIZE;
         gfx.buffer_start += CELL_WIDTH;

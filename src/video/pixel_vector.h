@@ -1,17 +1,13 @@
-// Sixteen bytes at a time. The compilers turn these types into SSE2, NEON or plain integer code.
+// Sixteen pixels at a time.
 #pragma once
 
 #include <cstring>
 #include <span>
 
-#include "common/types.h"
+#include "common/vectors.h"
 
 // Signed, so that a comparison gives the same type: all ones in each lane where it holds.
 using Pixels [[gnu::vector_size(16)]] = s8;
-using u8x16 [[gnu::vector_size(16)]] = u8;
-using u16x8 [[gnu::vector_size(16)]] = u16;
-using u32x4 [[gnu::vector_size(16)]] = u32;
-using u64x2 [[gnu::vector_size(16)]] = u64;
 
 constexpr int PIXELS_PER_VECTOR = sizeof(Pixels);
 
@@ -34,8 +30,6 @@ inline Pixels join_rows(u64 left, u64 right) { return Pixels(u64x2{left, right})
 inline Pixels choose(Pixels condition, Pixels when_set, Pixels when_clear) {
     return (condition & when_set) | (~condition & when_clear);
 }
-
-inline bool any_set(Pixels lanes) { return u64x2(lanes)[0] | u64x2(lanes)[1]; }
 
 // A comparison's result as a bit for each lane. The product adds up the bytes of each half.
 inline u16 lane_bits(Pixels condition) {

@@ -78,19 +78,19 @@ struct Slice {
     }
 
     // A read that puts the processor to sleep ends the slice, once its instruction is finished.
-    u16 read_port(u32 port) {
+    [[gnu::always_inline]] u16 read_port(u32 port) {
         if (streaming) return ssp_read_memory_port(board, port);
         const u16 value = ssp_read_port(board, port, last_fetched_address());
         if (ssp.wait_flags & SSP_WAIT_ANY) budget = 0;
         return value;
     }
 
-    void write_port(u32 port, u16 value) {
+    [[gnu::always_inline]] void write_port(u32 port, u16 value) {
         if (streaming) return ssp_write_memory_port(board, port, value);
         ssp_write_port(board, port, value, last_fetched_address());
     }
 
-    u16 read_register(u32 number) {
+    [[gnu::always_inline]] u16 read_register(u32 number) {
         if (ssp_is_port(number)) return read_port(number);
         switch (number) {
             case SSP_REG_A: return accumulator_high();
@@ -105,7 +105,7 @@ struct Slice {
         }
     }
 
-    void write_register(u32 number, u16 value) {
+    [[gnu::always_inline]] void write_register(u32 number, u16 value) {
         if (ssp_is_port(number)) return write_port(number, value);
         switch (number) {
             case SSP_REG_X:
@@ -119,10 +119,10 @@ struct Slice {
         }
     }
 
-    void load_register(Opcode op) {
-        if (op.shape == OPCODE_LOAD_PRODUCT && op.word == op.shape) {
+    [[gnu::always_inline]] void load_register(Opcode op) {
+        if (op.is(OPCODE_LOAD_PRODUCT)) {
             a = product();
-        } else if (op.shape == OPCODE_BLIND_READ_AL && op.word == op.shape) {
+        } else if (op.is(OPCODE_BLIND_READ_AL)) {
             ssp_cancel_pmc(ssp);
         } else {
             write_register(op.destination(), read_register(op.source()));
@@ -133,7 +133,7 @@ struct Slice {
 
     // The word that the operand points at, before its step. The modulo only applies to reads.
     template <bool reading>
-    u16& pointed_word(PointerOperand operand) {
+    [[gnu::always_inline]] u16& pointed_word(PointerOperand operand) {
         const u32 bank_start = operand.bank * SSP_RAM_BANK_WORDS;
         if (operand.is_fixed) return ssp.ram[bank_start + operand.step];
         const u32 address = pointer_register(operand);
@@ -168,7 +168,7 @@ struct Slice {
     }
 
     // A 16-bit operand goes to the high half. A and P come whole.
-    u32 register_operand(u32 number) {
+    [[gnu::always_inline]] u32 register_operand(u32 number) {
         if (number == SSP_REG_A) return a;
         if (number == SSP_REG_P) return product();
         return u32{read_register(number)} << 16;
@@ -189,7 +189,7 @@ struct Slice {
 
     // Any other group does nothing.
     template <u32 group>
-    void alu(Opcode op) {
+    [[gnu::always_inline]] void alu(Opcode op) {
         constexpr u32 operation = group >> 4;
         if (!is_alu(group)) return;
         const auto apply = [&](u32 word) { operate<operation>(word << 16); };
@@ -205,17 +205,17 @@ struct Slice {
         }
     }
 
-    void load_multiplier(Opcode op) {
+    [[gnu::always_inline]] void load_multiplier(Opcode op) {
         ssp.regs[SSP_REG_X] = read_pointer(op.x_pointer());
         ssp.regs[SSP_REG_Y] = read_pointer(op.y_pointer());
     }
 
-    void accumulate(Opcode op, u32 term) {
+    [[gnu::always_inline]] void accumulate(Opcode op, u32 term) {
         a = logical(a + term);
         load_multiplier(op);
     }
 
-    void multiply_load(Opcode op) {
+    [[gnu::always_inline]] void multiply_load(Opcode op) {
         a = 0;
         set_status(ssp.regs[SSP_REG_ST] & ~(Flags::BITS | SSP_ST_CARRY | SSP_ST_OVERFLOW));
         load_multiplier(op);
@@ -250,7 +250,7 @@ struct Slice {
     }
 
     template <u32 group>
-    void execute(Opcode op) {
+    [[gnu::always_inline]] void execute(Opcode op) {
         const auto load = [&](u16 value) { write_register(op.destination(), value); };
         switch (group) {
             case LOAD_REGISTER: return load_register(op);
@@ -302,7 +302,7 @@ void start_instruction(SvpBoard& board, std::size_t pc, u32 a, Flags flags, int 
 }
 
 template <u32 group, bool streaming>
-void run_instruction(Slice<streaming> slice, u32 shape) {
+[[gnu::always_inline]] inline void run_instruction(Slice<streaming> slice, u32 shape) {
     slice.template execute<group>({slice.fetch(), shape});
     if (--slice.budget <= 0) [[unlikely]] {
         return end_slice(slice.board, slice.pc, slice.a, slice.flags);

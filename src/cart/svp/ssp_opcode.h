@@ -99,6 +99,7 @@ constexpr u32 shape_of(u32 word) {
 struct Opcode {
     u32 word, shape;
 
+    bool is(u32 opcode) const { return shape == opcode && word == opcode; }
     constexpr u32 group() const { return shape >> GROUP_SHIFT; }
     constexpr u32 source() const { return register_at(0); }
     constexpr u32 destination() const { return register_at(4); }
