@@ -86,8 +86,8 @@ const Bytes& guest_image(const std::string& name) {
     return images[name];
 }
 
-bool choose_68000_board(Bytes& image, Choices choices) {
-    if (image.size() < 2 * HEADER_END || !choices.one_in(2)) return false;
+void choose_68000_board(Bytes& image, Choices choices) {
+    if (image.size() < 2 * HEADER_END || choices.below(4) == 0) return;
     u16 computed_checksum = 0;
     if (choices.one_in(4)) {
         const EepromI2cGameEntry& game = choices.one_of(eeprom_i2c_game_table);
@@ -108,7 +108,6 @@ bool choose_68000_board(Bytes& image, Choices choices) {
     if (choices.one_in(4)) declare_ram(image, choices);
     choose_size(image, choices);
     forge_checksum(image, computed_checksum, (image.size() & ~std::size_t{1}) - 2);
-    return true;
 }
 
 // Most rows of the table have the same mapper, so the mapper is chosen first.

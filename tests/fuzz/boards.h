@@ -4,8 +4,9 @@
 
 #include "fuzz/front_end.h"
 
-// Both return whether the game may now switch its own code away.
-bool choose_68000_board(Bytes& image, Choices choices);
+void choose_68000_board(Bytes& image, Choices choices);
+
+// Returns whether the board switches pages.
 bool choose_z80_board(Bytes& image, Choices choices);
 
 // The device's ROM is made from `rom`.

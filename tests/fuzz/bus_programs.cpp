@@ -23,7 +23,8 @@ constexpr Area CARTRIDGE_AREAS[] = {
     {0xA15000, 0x07},     {0x000000, 0x01003F}, {0x000C00, 0x300},   {0x100078, 0},
     {0x200000, 0x01},     {0x200040, 0x201F},   {0x300000, 0x80001}, {0x300000, 0xFFFFF},
     {0x30FE00, 0x0F},     {0x400000, 0x0F},     {0x400000, 0x6000},  {0x400000, 0x3F000F},
-    {0x600000, 0x17000F}, {0x000000, 0x7FFFFF},
+    {0x600000, 0x17000F}, {0x600000, 0x70002},  {0x390000, 0x3FFFF}, {0x380000, 0x70000},
+    {0x010000, 0x1E},     {0x000000, 0x7FFFFF},
 };
 
 // Bit 22 is set where a cartridge has pushed the Mega CD up.
@@ -66,6 +67,22 @@ u32 address_in(std::span<const Area> areas, Choices& choices) {
     return base | ((bits > 0xFF ? choices.edgy(24) : choices.byte()) & bits);
 }
 
+// Clocks two bytes into a serial EEPROM. The first is most often small, as their commands are.
+Bytes serial_lines(Choices& choices) {
+    struct Wiring {
+        u8 data, clock, selected;
+    };
+    const auto [data, clock, selected] = choices.one_of<Wiring>({{1, 2, 4}, {0x80, 0x40, 0}});
+    const u8 command = choices.edgy(8);
+    const u16 bits = make_word(command, choices.byte());
+    Bytes lines;
+    for (int bit = 15; bit >= 0; --bit) {
+        const u8 level = selected | (bits >> bit & 1 ? data : 0);
+        lines.insert(lines.end(), {level, low_byte(level | clock)});
+    }
+    return lines;
+}
+
 // A program starts over from one of its steps.
 template <class Program>
 Program program_of(Program program, Choices choices, void (*add_step)(Program&, Choices&)) {
@@ -81,12 +98,21 @@ Program program_of(Program program, Choices choices, void (*add_step)(Program&, 
 // The 68000s. D2 rolls on with every use, so that no two turns of a loop write the same.
 
 enum Opcode68k : u16 {
+    ANDI_L_D0 = 0x0280,
     ADDI_W_D2 = 0x0642,
     MOVE_B_D2_ABS = 0x13C2,
+    MOVE_L_A0_D0 = 0x2008,
+    PUSH_L_D0 = 0x2F00,
     MOVE_W_D2_ABS = 0x33C2,
     MOVE_W_D2_A2_INC = 0x34C2,
+    PUSH_W = 0x3F3C,
     LEA_ABS_A2 = 0x45F9,
+    MOVE_A0_USP = 0x4E60,
+    MOVE_USP_A0 = 0x4E68,
     STOP = 0x4E72,
+    RTE = 0x4E73,
+    LEA_ABS_SP = 0x4FF9,
+    ADDA_W_A0 = 0xD0FC,
     ROL_W_3_D2 = 0xE75A,
 };
 
@@ -102,7 +128,10 @@ Program68k with_address(u16 opcode, u32 address) {
 void access(Program68k& program, u32 address, Choices& choices) {
     const u32 even = address & ~1u;
     const u16 count = 1 << choices.below(9);
-    switch (choices.below(12)) {
+    switch (choices.below(13)) {
+        case 12:
+            for (const u8 lines : serial_lines(choices)) program.write8(address, lines);
+            break;
         case 0: program.read8_unreported(address); break;
         case 1: program.read16_unreported(even); break;
         case 2: program.repeat(count, Program68k{}.read8_unreported(address)); break;
@@ -183,7 +212,9 @@ void console_step(Program68k& program, Choices& choices) {
 
 void cartridge_step(Program68k& program, Choices& choices) {
     if (choices.one_in(4)) return console_step(program, choices);
-    access(program, address_in(CARTRIDGE_AREAS, choices), choices);
+    const std::span area{&choices.one_of(CARTRIDGE_AREAS), 1};
+    do access(program, address_in(area, choices), choices);
+    while (choices.one_in(2));
 }
 
 void mega_cd_main_step(Program68k& program, Choices& choices) {
@@ -264,7 +295,9 @@ void burst(ProgramZ80& program, std::initializer_list<u8> access, Choices& choic
 }
 
 void access(ProgramZ80& program, u16 address, Choices& choices) {
-    if (choices.one_in(2)) {
+    if (choices.one_in(16)) {
+        for (const u8 lines : serial_lines(choices)) program.write(address, lines);
+    } else if (choices.one_in(2)) {
         const u8 opcode = choices.one_of({LD_MEMORY_A, LD_A_MEMORY});
         burst(program, {opcode, low_byte(address), high_byte(address)}, choices);
     } else {
@@ -308,9 +341,11 @@ void eight_bit_step(ProgramZ80& program, Choices& choices) {
 
 // The machines.
 
-Program68k& start_sub_cpu(Program68k& main, const Program68k& sub, u32 mega_cd_area) {
-    constexpr u32 PRG_RAM_WINDOW = 0x020000, SUB_CONTROL = 0xA12001, SUB_STACK = 0x10000;
-    return main.copy(mega_cd_area + PRG_RAM_WINDOW, sub.image(SUB_STACK)).write8(SUB_CONTROL, 1);
+constexpr u32 SUB_STACK = 0x10000;
+
+void start_sub_cpu(Program68k& main, const Bytes& image, u32 mega_cd_area) {
+    constexpr u32 PRG_RAM_WINDOW = 0x020000, SUB_CONTROL = 0xA12001;
+    main.copy(mega_cd_area + PRG_RAM_WINDOW, image).write8(SUB_CONTROL, 1);
 }
 
 Program68k sub_cpu_start() {
@@ -332,7 +367,11 @@ Program68k console_start(Choices& choices) {
 
 Program68k mega_cd_program(Choices choices, u32 mega_cd_area) {
     Program68k main = console_start(choices);
-    start_sub_cpu(main, program_of(sub_cpu_start(), choices.part(900), mega_cd_sub_step),
+    Choices sub = choices.part(900);
+    start_sub_cpu(main,
+                  sub.one_in(8)
+                      ? noise_program(4 * KB, sub)
+                      : program_of(sub_cpu_start(), sub, mega_cd_sub_step).image(SUB_STACK),
                   mega_cd_area);
     return program_of(main, choices.part(600), mega_cd_main_step);
 }
@@ -343,7 +382,10 @@ Game game_of(const Program68k& program, const std::string& title = "FUZZ") {
 
 std::filesystem::path put_console_program(FrontEnd& front_end, Choices choices) {
     Program68k start = console_start(choices);
-    return front_end.put("bus.gen", game_of(program_of(start, choices, console_step)).image);
+    const bool is_pico = choices.one_in(8);
+    Bytes image = game_of(program_of(start, choices, console_step)).image;
+    if (is_pico) put_text(image, 0x100, "SEGA PICO");
+    return front_end.put("bus.gen", image);
 }
 
 std::filesystem::path put_cartridge_program(FrontEnd& front_end, Choices choices) {
@@ -383,7 +425,7 @@ std::filesystem::path put_mega_cd_cartridge_program(FrontEnd& front_end, Choices
 }
 
 std::filesystem::path put_eight_bit_program(FrontEnd& front_end, Choices choices) {
-    constexpr std::size_t FITS_IN_RAM = 1200;
+    constexpr std::size_t FITS_IN_RAM = 900;
     Console& console = front_end.console;
     const char* name = choices.one_of({"bus.sms", "bus.gg", "bus.sg"});
     console.set_option("system_hw",
@@ -405,12 +447,32 @@ std::filesystem::path put_eight_bit_program(FrontEnd& front_end, Choices choices
 
 }  // namespace
 
+// A 68000 soon loses its way in noise. So every exception, and an interrupt every few lines, sends
+// it to another place in there.
+Bytes noise_program(std::size_t size, Choices& choices) {
+    constexpr u16 INTERRUPTS_ON = 0x2000, STRIDE = 0x1236;
+    constexpr u8 TIMER_INTERRUPT = 0x08;
+    Program68k start = with_address(LEA_ABS_SP, 0xFFF000);
+    start.vdp_register(0, 0x14).vdp_register(10, 1);
+    start.write8(SUB_REGISTERS + 0x31, 4).write8(SUB_REGISTERS + 0x33, TIMER_INTERRUPT);
+    start.opcodes({MOVE_USP_A0, ADDA_W_A0, STRIDE, MOVE_A0_USP, MOVE_L_A0_D0});
+    start.opcodes(
+        {ANDI_L_D0, 0, static_cast<u16>(size - 2), PUSH_L_D0, PUSH_W, INTERRUPTS_ON, RTE});
+
+    Bytes image = start.image();
+    for (std::size_t vector = 8; vector < 0x100; vector += 4)
+        std::copy_n(&image[4], 4, &image[vector]);
+    const Bytes noise = choices.noise(size - image.size());
+    image.insert(image.end(), noise.begin(), noise.end());
+    return image;
+}
+
 Bytes bios_program(Choices choices) { return game_of(mega_cd_program(choices, 0)).image; }
 
 Bytes drive_program(Choices choices) {
     constexpr u16 MASKED = 0x2700;
     Program68k main;
-    start_sub_cpu(main, program_of(sub_cpu_start(), choices, drive_step), 0);
+    start_sub_cpu(main, program_of(sub_cpu_start(), choices, drive_step).image(SUB_STACK), 0);
     return game_of(main.opcodes({STOP, MASKED})).image;
 }
 

@@ -4,6 +4,9 @@
 
 #include "fuzz/front_end.h"
 
+// Random instructions for either 68000. The size is a power of two, up to 64 KB.
+Bytes noise_program(std::size_t size, Choices& choices);
+
 // A BIOS that starts the sub-CPU on the steps chosen, and one that only works the drive.
 Bytes bios_program(Choices choices);
 Bytes drive_program(Choices choices);

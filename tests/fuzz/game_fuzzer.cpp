@@ -1,5 +1,6 @@
 // Any file as a game, with any BIOS, lock-on and backup files, under a host that may do anything.
 #include "fuzz/boards.h"
+#include "fuzz/bus_programs.h"
 
 namespace {
 
@@ -9,12 +10,15 @@ constexpr const char* GUESTS[] = {"scene_md.gen",  "scene_svp.gen", "scene_pico.
 constexpr const char* EXTENSIONS[] = {".gen", ".md",  ".smd", ".mdx", ".bin", ".iso",
                                       ".cue", ".SMS", ".gg",  ".sg",  ""};
 
-// Both kinds of CPU run noise, but a 68000 only for as long as its vectors lead back into it.
-Bytes noise_with_vectors(Choices& choices) {
-    Bytes image = choices.noise(64 * KB);
-    for (std::size_t vector = 0; vector < 0x100; vector += 4) {
-        image[vector + 1] = vector == 0 ? 0xFF : 0;
-        image[vector + 3] &= ~1;
+bool is_for_68000(std::string_view name) { return !name.ends_with("g") && !name.ends_with("sms"); }
+
+// Now and then one instruction over and over, as a row of the Z80's prefixes is.
+Bytes noise_game(std::string_view name, Choices& choices) {
+    constexpr std::size_t SIZE = 64 * KB, HEADER_AND_START = 0x400;
+    Bytes image = is_for_68000(name) ? noise_program(SIZE, choices) : choices.noise(SIZE);
+    if (choices.one_in(8)) {
+        const std::size_t period = 1 << choices.below(3);
+        for (std::size_t i = HEADER_AND_START + period; i < SIZE; ++i) image[i] = image[i - period];
     }
     return image;
 }
@@ -28,7 +32,7 @@ Game choose_game(Choices& choices) {
             const auto bytes = choices.bytes(choices.edgy(11));
             return {other_name, {bytes.begin(), bytes.end()}};
         }
-        default: return {choices.one_in(4) ? other_name : guest, noise_with_vectors(choices)};
+        default: return {choices.one_in(4) ? other_name : guest, noise_game(guest, choices)};
     }
 }
 
@@ -61,8 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, std::size_t size) {
         if (files.one_in(4)) bios.resize(files.edgy(18));
         put_mega_cd_files(front_end, bios, files);
     }
-    const bool is_68000 = !name.ends_with("g") && !name.ends_with("sms");
-    (is_68000 ? choose_68000_board : choose_z80_board)(image, board);
+    if (is_for_68000(name)) {
+        choose_68000_board(image, board);
+    } else {
+        choose_z80_board(image, board);
+    }
     mangle(image, dump);
 
     if (host.one_in(8)) front_end.misbehave(host.part(8));
