@@ -27,8 +27,9 @@ void fill_dispatch_tables() {
 
 // Leaves the instruction's base cost to be charged.
 template <class Cpu>
-[[gnu::always_inline]] inline Progress execute_instruction(u32 pc, u32 cycle_count) {
-    const u32 opcode = Cpu::state.opcode = read_base<Cpu, WORD>(pc);
+[[gnu::always_inline]] inline Progress execute_instruction(const u8* code, u32 pc,
+                                                           u32 cycle_count) {
+    const u32 opcode = Cpu::state.opcode = load_word(code + word_offset(pc));
     return Cpu::opcode_table[opcode](opcode, pc + 2, cycle_count);
 }
 
@@ -45,9 +46,13 @@ void run_slice(u32 target) {
     u32 pc = cpu.pc;
     u32 cycle_count = cpu.cycle_count;
     while (cycle_count < target) {
-        const Progress progress = execute_instruction<Cpu>(pc, cycle_count);
-        pc = progress.pc;
-        cycle_count = progress.cycle_count + base_cost<Cpu>();
+        // The bank hardly ever changes. Checking it afterwards lets the host fetch without waiting.
+        const u8* const code = bank_at<Cpu>(pc).base;
+        do {
+            const Progress progress = execute_instruction<Cpu>(code, pc, cycle_count);
+            pc = progress.pc;
+            cycle_count = progress.cycle_count + base_cost<Cpu>();
+        } while (cycle_count < target && bank_at<Cpu>(pc).base == code);
     }
     cpu.cycle_count = cycle_count;
     cpu.executing = false;
@@ -82,7 +87,8 @@ constexpr bool is_long_move(u32 opcode) { return opcode >> 12 == 0b0010; }
 bool execute_extra_instruction() {
     const AbandonWatch<MainCpu> watch;
     cpu68k_irq_delay_busy = true;
-    execute_instruction<MainCpu>(cpu_main.pc, cpu_main.cycle_count + base_cost<MainCpu>());
+    execute_instruction<MainCpu>(bank_at<MainCpu>(cpu_main.pc).base, cpu_main.pc,
+                                 cpu_main.cycle_count + base_cost<MainCpu>());
     cpu68k_irq_delay_busy = false;
     return !watch.abandoned();
 }
