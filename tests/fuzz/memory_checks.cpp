@@ -60,7 +60,7 @@ void check_z80_pages() {
                 "a Z80 page lies inside one memory");
     }
     for (const u8* page : cpu_z80.write_map) {
-        require(lies_in({page, CPUZ80_PAGE_SIZE}, {work_ram, battery_ram}),
+        require(lies_in({page, CPUZ80_PAGE_SIZE}, {work_ram, z80_ram, battery_ram}),
                 "the Z80 writes only to RAM");
     }
 }
