@@ -1,3 +1,4 @@
+// The palette pass that the floor is timed on.
 #include "floor.h"
 
 #include <benchmark/benchmark.h>

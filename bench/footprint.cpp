@@ -12,8 +12,9 @@ constexpr double MEGABYTE = 1024 * KB;
 double process_megabytes(std::string_view field) {
     std::ifstream status{"/proc/self/status"};
     for (std::string word; status >> word;) {
-        if (double kilobytes; word == field && status >> kilobytes)
+        if (double kilobytes; word == field && status >> kilobytes) {
             return kilobytes * KB / MEGABYTE;
+        }
     }
     return 0;
 }

@@ -1,3 +1,4 @@
+// An allocator that counts.
 #include "heap.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Starting a game for the benchmark.
 #include "workload.h"
 
 #include <stdexcept>

@@ -8,7 +8,14 @@
 #include "common/types.h"
 #include "cpu68k/cpu68k.h"
 
-// The 8-bit consoles use the first 8 KB of the work RAM, as plain bytes.
+// Where the board's own devices start in the main 68000's space.
+constexpr u32 BANK_PICO_IO = 0x80;
+constexpr u32 BANK_Z80_AREA = 0xA0;
+constexpr u32 BANK_IO_AREA = 0xA1;
+constexpr u32 BANK_VDP = 0xC0;
+
+// The 8-bit consoles use this much of the work RAM, as plain bytes.
+constexpr u32 MS_RAM_SIZE = 8 * KB;
 alignas(64) inline std::array<u8, 64 * KB> work_ram;
 inline std::array<u8, 8 * KB> z80_ram;
 

@@ -10,7 +10,7 @@ namespace {
 
 constexpr u32 REGISTER_BANK = 0x00;
 
-enum Register : u32 { REGISTER_RAM = 0xD, REGISTER_MODE = 0xE, REGISTER_PAGE = 0xF };
+enum Register : u32 { REG_RAM = 0xD, REG_MODE = 0xE, REG_PAGE = 0xF };
 constexpr u32 register_at(u32 address) { return address >> 8 & 0xF; }
 
 constexpr u32 SF001_MODE_LOCK = 0x20;
@@ -25,6 +25,7 @@ constexpr u32 SF004_RAM_OPEN = 0x80;
 constexpr u32 SF004_MODE_DISCONNECT = 0x20;
 constexpr u32 SF004_MODE_LINEAR = 0x40;
 constexpr u32 SF004_MODE_UNLOCKED = 0x80;
+constexpr u32 SF004_PAGE_256KB = 0x70;
 constexpr u32 SF004_PAGE_COUNT = 0x20;
 constexpr BankRange SF004_ROM_BANKS{0x00, 0x1F};
 constexpr BankRange SF004_LINEAR_BANKS{0x00, 0x13};
@@ -50,7 +51,7 @@ void sf001_map_game() {
 }
 
 void cart_sf001_write(u32 address, u32 data) {
-    if (register_at(address) != REGISTER_MODE) return;
+    if (register_at(address) != REG_MODE) return;
     const bool disconnected = data & SF001_MODE_DISCONNECT;
     if (!disconnected && data & SF001_MODE_GAME) {
         sf001_map_game();
@@ -92,19 +93,18 @@ void sf004_set_mode(u32 data) {
     if (!(data & SF004_MODE_UNLOCKED)) lock_registers();
 }
 
-// The page register holds the first 256 KB page in bits 4-6.
 void sf004_set_page(u32 data) {
     const bool linear = cart_page_at(0) != cart_page_at(PAGES_PER_256KB);
-    sf004_show_pages(linear, (data >> 4 & 7) * PAGES_PER_256KB);
+    sf004_show_pages(linear, field_of(data, SF004_PAGE_256KB) * PAGES_PER_256KB);
 }
 
 u32 cart_sf004_read(u32) { return cart_page_at(0) / PAGES_PER_256KB << 4; }
 
 void cart_sf004_write(u32 address, u32 data) {
     switch (register_at(address)) {
-        case REGISTER_RAM: sf004_set_ram(data); break;
-        case REGISTER_MODE: sf004_set_mode(data); break;
-        case REGISTER_PAGE: sf004_set_page(data); break;
+        case REG_RAM: sf004_set_ram(data); break;
+        case REG_MODE: sf004_set_mode(data); break;
+        case REG_PAGE: sf004_set_page(data); break;
     }
 }
 

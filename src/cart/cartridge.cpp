@@ -70,13 +70,13 @@ void cart_eject() {
     cartridge.rom_mask = 0;
 
     // The 8-bit consoles' BIOS was in the buffer too.
-    sys_bios_flags &= ~(BIOS_MS_LOADED | BIOS_GG_LOADED);
+    sys_bios_flags &= ~BIOS_8BIT_LOADED;
 }
 
 void cart_init() {
     // A Mega CD has no time for the SVP and no room for a lock-on device. It takes the expansion
     // banks, too, so no board's registers may be left there.
-    const bool on_mega_cd = sys_hardware == HW_MEGA_CD;
+    const bool on_mega_cd = sys_is_mega_cd();
 
     cart_clear_slot();
     pad_image();

@@ -14,7 +14,7 @@ enum Command : u8 { COMMAND_EXTENDED, COMMAND_WRITE, COMMAND_READ, COMMAND_ERASE
 // An extended command has no address, and is named by the next two bits.
 enum ExtendedCommand : u8 { WRITE_DISABLE, WRITE_ALL, ERASE_ALL, WRITE_ENABLE };
 
-Eeprom93cState& chip = eeprom_93c;
+constexpr auto& chip = eeprom_93c;
 
 Command command() { return static_cast<Command>(chip.opcode >> 6); }
 u32 word_address() { return chip.opcode % WORD_COUNT; }

@@ -37,7 +37,7 @@ struct EepromI2cState {
 };
 
 EepromI2cState eeprom_i2c;
-EepromI2cState& chip = eeprom_i2c;
+constexpr auto& chip = eeprom_i2c;
 
 constexpr u32 with_bit(u32 value, u32 bit, bool set) {
     return (value & ~(1u << bit)) | u32{set} << bit;

@@ -46,7 +46,7 @@ struct EepromSpiState {
 };
 
 EepromSpiState eeprom_spi;
-EepromSpiState& chip = eeprom_spi;
+constexpr auto& chip = eeprom_spi;
 
 // Counts one bit of a field, and says whether it was the last.
 bool count_bit(u32 field_bits) {
@@ -63,7 +63,7 @@ bool shift_in(Field& field, bool bit) {
 bool address_is_writable() {
     constexpr std::array<u32, 4> FIRST_PROTECTED = {0x10000, 0xC000, 0x8000, 0x0000};
     return chip.status & STATUS_WRITE_ENABLED &&
-           chip.address < FIRST_PROTECTED[(chip.status & STATUS_BLOCK_PROTECT) >> 2];
+           chip.address < FIRST_PROTECTED[field_of(chip.status, STATUS_BLOCK_PROTECT)];
 }
 
 void begin_reading(u32 byte) {

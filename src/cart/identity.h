@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/rom_header.h"
+#include "common/text.h"
 
 inline bool cart_serial_has(std::string_view text) { return contains(rom_header.serial, text); }
 

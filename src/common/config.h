@@ -67,4 +67,5 @@ struct SystemConfig {
 inline SystemConfig sys_config;
 
 inline bool sys_bios_enabled() { return sys_config.bios_enable & BIOS_ENABLE_BOOT; }
+inline bool sys_boots_ms_bios() { return sys_bios_enabled() && sys_bios_flags & BIOS_MS_LOADED; }
 inline bool sys_has_ym2413() { return sys_config.ym2413 & YM2413_PRESENT; }

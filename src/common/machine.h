@@ -33,6 +33,7 @@ enum BiosFlags : u8 {
     BIOS_MCD_LOADED = 0x10,
     BIOS_MS_LOADED = 0x20,
     BIOS_GG_LOADED = 0x40,
+    BIOS_8BIT_LOADED = BIOS_MS_LOADED | BIOS_GG_LOADED,
     BIOS_TMSS_LOADED = 0x80,
 };
 
@@ -49,9 +50,13 @@ inline bool sys_is_mega_drive_family() { return hw_is_mega_drive_family(sys_hard
 inline bool sys_is_68000() {
     return sys_is_mega_drive_family() && sys_hardware != HW_MEGA_DRIVE_MS;
 }
+inline bool sys_is_mega_cd() { return sys_hardware == HW_MEGA_CD; }
 inline bool sys_is_sg1000() { return sys_hardware == HW_SG1000 || sys_hardware == HW_SG1000_II; }
 inline bool sys_is_master_system() {
     return sys_hardware == HW_MASTER_SYSTEM || sys_hardware == HW_MASTER_SYSTEM_II;
+}
+inline bool sys_is_japanese_master_system() {
+    return sys_is_master_system() && sys_region == REGION_JAPAN_NTSC;
 }
 inline bool sys_is_game_gear() {
     return sys_hardware == HW_GAME_GEAR || sys_hardware == HW_GAME_GEAR_MS;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "common/machine.h"
 #include "common/types.h"
@@ -25,7 +24,3 @@ inline RomHeaderInfo rom_header;
 
 // The machine the game was made for, whatever the settings make it run on.
 inline SystemHardware rom_hardware_type = HW_NONE;
-
-constexpr bool contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}

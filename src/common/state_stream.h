@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/text.h"
 #include "common/types.h"
 
 template <class Stream>
@@ -93,10 +94,8 @@ public:
 
     // Steps over the text if it comes next, and says whether it did.
     bool tag(std::string_view text) {
-        const auto rest = buffer_.subspan(position());
-        const std::string_view next{reinterpret_cast<const char*>(rest.data()), rest.size()};
-        if (!next.starts_with(text)) return false;
-        reserved(text.size());
+        if (!as_text(buffer_.subspan(position())).starts_with(text)) return false;
+        skip(text.size());
         return true;
     }
 

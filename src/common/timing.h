@@ -22,4 +22,7 @@ inline u32 sys_master_clock = MASTER_CLOCK_NTSC;
 inline u8 vdp_is_pal = 0;
 inline u16 vdp_lines_per_frame = LINES_PER_FRAME_NTSC;
 
+// What `vdp_lines_per_frame` becomes once the machine is built.
+inline u32 sys_standard_lines() { return vdp_is_pal ? LINES_PER_FRAME_PAL : LINES_PER_FRAME_NTSC; }
+
 inline u32 sys_clocks_per_frame() { return vdp_lines_per_frame * MASTER_CLOCKS_PER_LINE; }

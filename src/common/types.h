@@ -25,6 +25,12 @@ constexpr u8 low_byte(u32 word) { return static_cast<u8>(word); }
 constexpr u16 make_word(u32 high, u32 low) { return static_cast<u16>(high << 8 | low_byte(low)); }
 constexpr u16 swap_bytes(u32 word) { return make_word(low_byte(word), high_byte(word)); }
 
+constexpr u8 low_nibble(u32 byte) { return byte & 0x0F; }
+constexpr u8 high_nibble(u32 byte) { return low_nibble(byte >> 4); }
+
+// The number held in the bits of `mask`, which lie side by side.
+constexpr u32 field_of(u32 value, u32 mask) { return (value & mask) >> std::countr_zero(mask); }
+
 constexpr u8 reverse_bits(u8 byte) {
     u32 reversed = 0;
     for (int bit = 0; bit < 8; ++bit) reversed = reversed << 1 | (byte >> bit & 1);

@@ -5,6 +5,9 @@
 
 #include "common/types.h"
 
+class StateWriter;
+class StateReader;
+
 // Cycle units per 68000 clock: master clocks for the main CPU, Mega CD units for the sub-CPU.
 constexpr u32 CPU68K_MAIN_CLOCK_MULTIPLIER = 7;
 constexpr u32 CPU68K_SUB_CLOCK_MULTIPLIER = 4;
@@ -123,8 +126,6 @@ inline u16 cpu68k_open_bus_word(const Cpu68kState& cpu) {
 
 // The register block of a save state: registers, clock, interrupt level and halt bits. Loading
 // expects a freshly reset CPU and leaves bounding the clock to the caller.
-class StateWriter;
-class StateReader;
 constexpr std::size_t CPU68K_REGISTER_BLOCK_SIZE = 90;
 void cpu68k_save_state(StateWriter& stream);
 void cpu68k_load_state(StateReader& stream);

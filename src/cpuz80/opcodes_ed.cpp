@@ -143,6 +143,7 @@ void execute() {
     constexpr int step = op.q ? -1 : 1;
     cpu_z80.cycles += cpuz80_cycles_ed(opcode);
 
+    // NOLINTBEGIN(readability-braces-around-statements)
     // clang-format off
     if constexpr      (matches(opcode, "01rrr000")) input<op.y>();
     else if constexpr (matches(opcode, "01rrr001")) output<op.y>();
@@ -161,6 +162,7 @@ void execute() {
     else if constexpr (matches(opcode, "1010q0kk")) block<op.z, step, false>();
     else if constexpr (matches(opcode, "1011q0kk")) block<op.z, step, true>();
     // clang-format on
+    // NOLINTEND(readability-braces-around-statements)
 }
 
 }  // namespace

@@ -202,6 +202,7 @@ void execute() {
     constexpr u32 cycles = hl == HL ? cpuz80_cycles_main(opcode) : cpuz80_cycles_index(opcode);
     cpu_z80.cycles += cycles;
 
+    // NOLINTBEGIN(readability-braces-around-statements)
     // clang-format off
     if constexpr      (matches(opcode, "00000000")) return;                                 // NOP
     else if constexpr (matches(opcode, "00001000")) std::swap(cpu_z80.af, cpu_z80.af_alt);
@@ -254,6 +255,7 @@ void execute() {
     else if constexpr (opcode == PREFIX_ED)         cpuz80_table_ed[fetch_opcode()]();
     else                                            prefix_index<opcode, hl>();
     // clang-format on
+    // NOLINTEND(readability-braces-around-statements)
 }
 
 // A copy of what every instruction changes, taken after each one and stored back before the next.

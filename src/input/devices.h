@@ -17,8 +17,6 @@ constexpr u8 PIN_TH = 0x40;
 constexpr u8 PINS_NIBBLE = PIN_UP | PIN_DOWN | PIN_LEFT | PIN_RIGHT;
 
 constexpr u8 pin_if(bool high, u8 pin) { return high ? pin : 0; }
-constexpr u8 low_nibble(int value) { return value & PINS_NIBBLE; }
-constexpr u8 high_nibble(int value) { return low_nibble(value >> 4); }
 
 // `data` where `mask` has a bit set, and `base` elsewhere.
 constexpr u8 merge_pins(u8 base, u8 data, u8 mask) { return (base & ~mask) | (data & mask); }

@@ -23,5 +23,5 @@ void multitap_4way_write_port_a(int, u8 data, u8 mask) {
 
 // A pin that is not driven counts as low.
 void multitap_4way_write_port_b(int, u8 data, u8 mask) {
-    multitap_4way_select = (data & mask & (PIN_TL | PIN_TR | PIN_TH)) >> 4;
+    multitap_4way_select = field_of(data & mask, PIN_TL | PIN_TR | PIN_TH);
 }

@@ -28,7 +28,7 @@ void reset_chip_registers() {
 u8 io_version_register() {
     if (!sys_is_68000()) return GG_START_RELEASED | sys_region >> 1;
     return sys_region | (sys_bios_enabled() ? VERSION_TMSS : 0) |
-           (sys_hardware == HW_MEGA_CD ? 0 : VERSION_NO_MEGA_CD);
+           (sys_is_mega_cd() ? 0 : VERSION_NO_MEGA_CD);
 }
 
 void io_reset_registers() {

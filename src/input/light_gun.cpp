@@ -43,7 +43,8 @@ GunState gun_state;
 
 u8 hcount_at_aim(int x) {
     if (input_state.port_device[PORT_B] == PORT_DEVICE_MENACER) {
-        x = x * (sys_hardware == HW_MEGA_CD ? GUN_MENACER_X_SCALE_MCD : GUN_MENACER_X_SCALE) / 320;
+        const int scale = sys_is_mega_cd() ? GUN_MENACER_X_SCALE_MCD : GUN_MENACER_X_SCALE;
+        x = x * scale / VDP_WIDTH_H40;
     }
     const u32 column = x / 2 + input_state.gun_offset_x;
     return vdp_h40() ? gun_hcount_h40[column % gun_hcount_h40.size()]

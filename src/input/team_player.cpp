@@ -41,7 +41,8 @@ u8 current_nibble(int port) {
 void multitap_teamplayer_build_table(int port) {
     TeamPlayerState& tap = multitap_teamplayer_state[port];
     tap.nibble_count = 0;
-    for (u8 slot = first_slot(port); slot < first_slot(port + 1); ++slot) {
+    for (int pad = 0; pad < SLOTS_PER_PORT; ++pad) {
+        const u8 slot = first_slot(port) + pad;
         const u8 buttons = has_six_buttons(slot) ? 12 : 8;
         for (u8 shift = 0; shift < buttons; shift += 4) {
             tap.nibbles[tap.nibble_count++] = {slot, shift};

@@ -1,3 +1,4 @@
+// Formatting, reading and safely replacing the Mega CD's backup files.
 #include "libretro/backup_files.h"
 
 #include <zlib.h>
@@ -13,7 +14,6 @@
 
 #include "common/file.h"
 #include "common/log.h"
-#include "common/machine.h"
 #include "common/paths.h"
 #include "megacd/megacd.h"
 
@@ -115,19 +115,11 @@ void save(const BackupFile& file) {
     }
 }
 
-const std::string& internal_ram_path() {
-    switch (sys_region) {
-        case REGION_USA: return host_path_bram_u;
-        case REGION_EUROPE: return host_path_bram_e;
-        default: return host_path_bram_j;
-    }
-}
-
 }  // namespace
 
 void host_load_backup_ram() {
     files_in_use.clear();
-    load(mcd_backup_ram(), internal_ram_path());
+    load(mcd_backup_ram(), path_for_region(host_path_bram_u, host_path_bram_e, host_path_bram_j));
     load(ramcart_memory(), host_path_cart_bram);
 }
 

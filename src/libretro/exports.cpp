@@ -35,7 +35,7 @@ retro_game_geometry geometry() {
 }
 
 void emulate_frame() {
-    if (sys_hardware == HW_MEGA_CD) return sys_run_frame_mcd();
+    if (sys_is_mega_cd()) return sys_run_frame_mcd();
     sys_is_68000() ? sys_run_frame_md() : sys_run_frame_sms();
 }
 

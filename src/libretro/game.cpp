@@ -66,7 +66,7 @@ void build_machine(double frame_rate) {
     audio_setup(frame_rate);
     sys_init();
     sys_reset();
-    if (sys_hardware == HW_MEGA_CD) host_load_backup_ram();
+    if (sys_is_mega_cd()) host_load_backup_ram();
 }
 
 bool load_and_start(const char* path) {

@@ -1,3 +1,4 @@
+// The data controller's registers, its buffer and its transfers.
 #include "megacd/cdc.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Catching a CPU up, and putting one that polls to sleep.
 #include "megacd/cpu_sync.h"
 
 #include "megacd/mcd_state.h"

@@ -25,7 +25,9 @@ u16 font_data(u32 offset) {
     const u32 bits = mcd_word(MCD_REG_FONT_BITS) >> (12 - (offset - MCD_REG_FONT_DATA) / 2 * 4);
     const u8 colours = mcd_byte(MCD_BYTE_FONT_COLOR);
     u16 pixels = 0;
-    for (u32 i = 0; i < 4; ++i) pixels |= (bits >> i & 1 ? colours >> 4 : colours & 0xF) << 4 * i;
+    for (u32 i = 0; i < 4; ++i) {
+        pixels |= (bits >> i & 1 ? high_nibble(colours) : low_nibble(colours)) << 4 * i;
+    }
     return pixels;
 }
 

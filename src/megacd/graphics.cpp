@@ -1,3 +1,4 @@
+// The graphics chip's operation, a line at a time.
 #include "megacd/graphics.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// From the chips' requests to the level that the sub-CPU sees.
 #include "megacd/interrupts.h"
 
 #include <bit>

@@ -1,6 +1,7 @@
 // The Mega CD, as the console it is attached to sees it.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 
@@ -17,10 +18,12 @@ void mcd_set_boot_mode(McdBootMode mode);
 std::span<u8> mcd_bios();  // 128 KB of host-order words
 
 constexpr std::size_t CDIMAGE_HEADER_SIZE = 528;
+using DiscHeader = std::array<u8, CDIMAGE_HEADER_SIZE>;
+
 enum CdImageResult : int { CDIMAGE_ERROR = -1, CDIMAGE_NOT_A_DISC = 0, CDIMAGE_LOADED = 1 };
 
 // A loaded disc leaves the start of its system area in `header`. An error is logged once.
-CdImageResult cdimage_load(const std::string& path, std::span<u8, CDIMAGE_HEADER_SIZE> header);
+CdImageResult cdimage_load(const std::string& path, DiscHeader& header);
 void cdimage_unload();
 
 // Power-on: apart from the BIOS, the disc and the boot mode, nothing of an earlier run is left.

@@ -1,3 +1,4 @@
+// The banks of the Mega CD's two CPUs.
 #include "megacd/memory_map.h"
 
 #include "megacd/gate_array.h"
@@ -134,7 +135,7 @@ void mcd_map_memories() {
 void mcd_reset_prgram_windows() { map_main_images(MAIN_PRGRAM_WINDOW, prgram_bank(0)); }
 
 void mcd_map_prgram_window() {
-    const u32 bank = (mcd_byte(MCD_BYTE_MEMORY_MODE) & MCD_MODE_PRGRAM_BANK) >> 6;
+    const u32 bank = field_of(mcd_byte(MCD_BYTE_MEMORY_MODE), MCD_MODE_PRGRAM_BANK);
     map_main(MAIN_PRGRAM_WINDOW, prgram_bank(bank));
 }
 

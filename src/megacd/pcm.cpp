@@ -1,3 +1,4 @@
+// The PCM chip, run up to the time of each access.
 #include "megacd/pcm.h"
 
 #include "common/state_stream.h"
@@ -63,8 +64,8 @@ std::array<s32, 2> mix_channels() {
         if (!is_playing(index)) continue;
         McdPcmChannel& channel = pcm.channels[index];
         const s32 level = next_sample(channel) * channel.env;
-        left += level * (channel.pan & 0xF) >> 5;
-        right += level * (channel.pan >> 4) >> 5;
+        left += level * low_nibble(channel.pan) >> 5;
+        right += level * high_nibble(channel.pan) >> 5;
     }
     return {left, right};
 }
@@ -136,7 +137,7 @@ void mcdpcm_sanitize() {
 
 // The Mega CD is tied to the console's lines, so its clock rate follows from the frame rate.
 void mcdpcm_init() {
-    const u32 lines = vdp_is_pal ? LINES_PER_FRAME_PAL : LINES_PER_FRAME_NTSC;
+    const u32 lines = sys_standard_lines();
     const double clock_rate =
         audio.frame_rate > 0 ? audio.frame_rate * lines * MCD_CLOCKS_PER_LINE : NOMINAL_CLOCK_RATE;
     Output::set_rate(clock_rate / MCD_TIMER_UNIT);

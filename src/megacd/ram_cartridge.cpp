@@ -1,3 +1,4 @@
+// The RAM cartridge's three areas: its size, its data and its write protection.
 #include "megacd/ram_cartridge.h"
 
 #include "cart/cartridge.h"

@@ -98,5 +98,5 @@ inline void set_high_byte(u16& word, u8 value) { word = make_word(value, word); 
 inline bool mcd_mode_has(u8 bit) { return mcd_byte(MCD_BYTE_MEMORY_MODE) & bit; }
 
 inline PriorityMode mcd_priority_mode() {
-    return static_cast<PriorityMode>((mcd_byte(MCD_BYTE_MEMORY_MODE) & MCD_MODE_PRIORITY) >> 3);
+    return static_cast<PriorityMode>(field_of(mcd_byte(MCD_BYTE_MEMORY_MODE), MCD_MODE_PRIORITY));
 }

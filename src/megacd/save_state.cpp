@@ -26,7 +26,7 @@ struct Snapshot {
 };
 
 template <class Stream>
-void gate_array_transfer(Stream& stream) {
+void transfer_gate_array(Stream& stream) {
     stream.words(mcd_regs);
     stream.u32(mcd_state.cycles);
     stream.s32(mcd_state.timer);
@@ -35,7 +35,7 @@ void gate_array_transfer(Stream& stream) {
 }
 
 template <class Stream>
-void memories_transfer(Stream& stream) {
+void transfer_memories(Stream& stream) {
     stream.bytes(mcd_state.prg_ram);
     if (mcd_mode_has(MCD_MODE_1M)) {
         for (auto& bank : mcd_state.word_ram_1m) stream.bytes(bank);
@@ -45,7 +45,7 @@ void memories_transfer(Stream& stream) {
 }
 
 template <class Stream>
-void processors_transfer(Stream& stream, Snapshot& snapshot) {
+void transfer_processors(Stream& stream, Snapshot& snapshot) {
     for (Cpu68kPoll* poll : {&cpu_main.poll, &cpu_sub.poll}) {
         stream.u32(poll->pc);
         stream.u32(poll->deadline);
@@ -87,30 +87,30 @@ void mcd_sanitize() {
 }  // namespace
 
 void mcd_save_state(StateWriter& stream) {
-    gate_array_transfer(stream);
+    transfer_gate_array(stream);
     mcdgfx_save_state(stream);
     cdc_save_state(stream);
     cdd_save_state(stream);
     mcdpcm_save_state(stream);
-    memories_transfer(stream);
+    transfer_memories(stream);
 
     Snapshot snapshot;
-    processors_transfer(stream, snapshot);
+    transfer_processors(stream, snapshot);
     if (mcd_state.boot_mode == MCD_BOOT_CART) cart_save_state(stream);
 }
 
 void mcd_load_state(StateReader& stream) {
-    gate_array_transfer(stream);
+    transfer_gate_array(stream);
     mcdgfx_load_state(stream);
     cdc_load_state(stream);
     cdd_load_state(stream);
     mcdpcm_load_state(stream);
-    memories_transfer(stream);
+    transfer_memories(stream);
     mcd_map_prgram_window();
     mcd_map_word_ram();
 
     Snapshot snapshot;
-    processors_transfer(stream, snapshot);
+    transfer_processors(stream, snapshot);
     restore(snapshot);
     mcd_sanitize();
     if (mcd_state.boot_mode == MCD_BOOT_CART) cart_load_state(stream);

@@ -1,3 +1,4 @@
+// The interval timer and the stopwatch.
 #include "megacd/timers.h"
 
 #include <algorithm>

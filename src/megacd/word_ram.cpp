@@ -1,3 +1,4 @@
+// The word RAM's arrangements, and its dot and cell images.
 #include "megacd/word_ram.h"
 
 #include <algorithm>

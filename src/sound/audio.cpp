@@ -18,7 +18,7 @@ StepBuffer* const left_buffer = &audio.buffers[AUDIO_BUF_LEFT];
 StepBuffer* const right_buffer = &audio.buffers[AUDIO_BUF_RIGHT];
 
 void audio_reset_output() {
-    const int in_use = sys_hardware == HW_MEGA_CD ? AUDIO_BUF_COUNT : AUDIO_BUF_PCM_LEFT;
+    const int in_use = sys_is_mega_cd() ? AUDIO_BUF_COUNT : AUDIO_BUF_PCM_LEFT;
     for (StepBuffer& buffer : std::span{audio.buffers}.first(in_use)) stepbuf_reset(&buffer);
 }
 
@@ -44,14 +44,13 @@ int audio_close_chip_frame() {
 }  // namespace
 
 void audio_setup(double frame_rate) {
-    const u32 frame_clocks =
-        vdp_is_pal ? MASTER_CLOCKS_PER_FRAME_PAL : MASTER_CLOCKS_PER_FRAME_NTSC;
+    const u32 frame_clocks = sys_standard_lines() * MASTER_CLOCKS_PER_LINE;
     const double clock_rate = frame_rate == 0 ? sys_master_clock : frame_rate * frame_clocks;
 
     audio.frame_rate = frame_rate;
     stepbuf_configure_rates(left_buffer, clock_rate, AUDIO_SAMPLE_RATE);
     stepbuf_configure_rates(right_buffer, clock_rate, AUDIO_SAMPLE_RATE);
-    if (sys_hardware == HW_MEGA_CD) audio_hook_mcd_setup();
+    if (sys_is_mega_cd()) audio_hook_mcd_setup();
     audio_reset_output();
 }
 
@@ -93,7 +92,7 @@ int audio_produce_frame() {
     stepbuf_read_interleaved(left, left_buffer, count);
     stepbuf_read_interleaved(right, right_buffer, count);
 
-    if (sys_hardware == HW_MEGA_CD) {
+    if (sys_is_mega_cd()) {
         audio_hook_mcd_render(count);
         stepbuf_mix_interleaved(left, &audio.buffers[AUDIO_BUF_PCM_LEFT], count);
         stepbuf_mix_interleaved(right, &audio.buffers[AUDIO_BUF_PCM_RIGHT], count);

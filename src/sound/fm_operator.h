@@ -70,7 +70,7 @@ void fm_transfer_mask(Stream& stream, bool& on, s32 mask_when_on = -1) {
 template <class Stream>
 void fm_transfer_implied(Stream& stream, std::span<const s32> values) {
     if constexpr (Stream::LOADING) {
-        stream.reserved(values.size_bytes());
+        stream.skip(values.size_bytes());
     } else {
         stream.bytes({reinterpret_cast<const u8*>(values.data()), values.size_bytes()});
     }

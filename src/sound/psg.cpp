@@ -24,6 +24,7 @@ constexpr u32 volume_reg(int channel) { return 2 * channel + 1; }
 constexpr u32 REG_NOISE_CONTROL = period_reg(NOISE);
 
 constexpr u8 BYTE_LATCH = 0x80;
+constexpr u8 BYTE_REGISTER = 0x70;
 constexpr u32 LOW_BITS = 0x0F;  // all of any register but a tone's period
 constexpr u32 PERIOD_MAX = 0x3FF;
 constexpr u32 VOLUME_OFF = 0x0F;
@@ -233,7 +234,7 @@ void psg_reset_chip() {
 void psg_write_byte(u32 clocks, u8 data) {
     psg_run_until(clocks);
 
-    if (data & BYTE_LATCH) psg_chip.latched_reg = data >> 4 & 7;
+    if (data & BYTE_LATCH) psg_chip.latched_reg = field_of(data, BYTE_REGISTER);
     const int channel = psg_chip.latched_reg / 2;
     u32& reg = psg_chip.regs[psg_chip.latched_reg];
     const u32 nibble = data & LOW_BITS;

@@ -33,6 +33,9 @@ constexpr u8 MODE_KEY_SCALE_RATE = 0x10;
 constexpr u8 MODE_SUSTAINED = 0x20;
 constexpr u8 MODE_VIBRATO = 0x40;
 constexpr u8 MODE_AM = 0x80;
+constexpr u8 LEVEL_TOTAL = 0x3F;
+constexpr u8 LEVEL_KEY_SCALE = 0xC0;  // the carrier has these bits in the next byte
+constexpr u8 WAVE_FEEDBACK = 0x07;
 constexpr u8 WAVE_MODULATOR_HALF = 0x08;
 constexpr u8 WAVE_CARRIER_HALF = 0x10;
 constexpr u8 KEY_BLOCK_KEY = 0x10;
@@ -64,8 +67,9 @@ constexpr u32 RATE_FASTEST_ATTACK = YM2413_RATE_BASE + 62;
 FmRate rate_pair(u32 index) {
     if (index < YM2413_RATE_BASE) return {0, YM2413_ROW_STILL};
     const u32 rate = index - YM2413_RATE_BASE;
-    if (rate < 52)
+    if (rate < 52) {
         return {static_cast<u8>(YM2413_RATE_SHIFT_MAX - rate / 4), static_cast<u8>(rate % 4)};
+    }
     return {0, static_cast<u8>(std::min(rate - 48, 12u))};
 }
 
@@ -104,13 +108,13 @@ void set_volume(Ym2413Channel& channel, Ym2413Operator op, u32 nibble) {
 }
 
 void set_level_key_scaling(const Ym2413Channel& channel, Ym2413Slot& slot, u8 value) {
-    const int field = value >> 6;
+    const int field = field_of(value, LEVEL_KEY_SCALE);
     slot.level_key_shift = field ? 3 - field : YM2413_NO_LEVEL_SCALING;
     update_level_sum(channel, slot);
 }
 
 void ym2413_set_multiple(const Ym2413Channel& channel, Ym2413Slot& slot, u8 value) {
-    slot.multiple = ym2413_multiple_table[value & 0x0F];
+    slot.multiple = ym2413_multiple_table[low_nibble(value)];
     slot.rate_key_shift = value & MODE_KEY_SCALE_RATE ? 0 : 2;
     slot.sustained = value & MODE_SUSTAINED;
     slot.vibrato = value & MODE_VIBRATO;
@@ -120,27 +124,28 @@ void ym2413_set_multiple(const Ym2413Channel& channel, Ym2413Slot& slot, u8 valu
 
 void ym2413_set_modulator_level(Ym2413Channel& channel, u8 value) {
     Ym2413Slot& modulator = channel.slot[YM2413_MODULATOR];
-    modulator.total_level = 2 * (value & 0x3F);
+    modulator.total_level = 2 * (value & LEVEL_TOTAL);
     set_level_key_scaling(channel, modulator, value);
 }
 
 void ym2413_set_wave_feedback(Ym2413Channel& channel, u8 value) {
     auto& [modulator, carrier] = channel.slot;
     modulator.wave_offset = value & WAVE_MODULATOR_HALF ? FM_SINE_SIZE : 0;
-    modulator.feedback_shift = value & 7 ? (value & 7) + 8 : 0;
+    const u8 feedback = value & WAVE_FEEDBACK;
+    modulator.feedback_shift = feedback ? feedback + 8 : 0;
     carrier.wave_offset = value & WAVE_CARRIER_HALF ? FM_SINE_SIZE : 0;
     set_level_key_scaling(channel, carrier, value);
 }
 
 void ym2413_set_attack_decay(Ym2413Slot& slot, u8 value) {
-    slot.attack_rate = ym2413_rate_of_field(value >> 4);
-    slot.decay_rate = ym2413_rate_of_field(value & 0x0F);
+    slot.attack_rate = ym2413_rate_of_field(high_nibble(value));
+    slot.decay_rate = ym2413_rate_of_field(low_nibble(value));
     update_attack_decay(slot);
 }
 
 void ym2413_set_sustain_release(Ym2413Slot& slot, u8 value) {
-    slot.sustain_level = 8 * (value >> 4);
-    slot.release_rate = ym2413_rate_of_field(value & 0x0F);
+    slot.sustain_level = 8 * high_nibble(value);
+    slot.release_rate = ym2413_rate_of_field(low_nibble(value));
     update_release(slot);
 }
 
@@ -165,7 +170,7 @@ void ym2413_apply_patch(int channel, int number) {
     }
 }
 
-int instrument_of(int channel) { return ym2413_chip.patch_volume[channel] >> 4; }
+int instrument_of(int channel) { return high_nibble(ym2413_chip.patch_volume[channel]); }
 
 bool is_drum(int channel) { return channel >= YM2413_BASS_DRUM && ym2413_rhythm_is_on(); }
 
@@ -217,24 +222,24 @@ void set_frequency(Ym2413Channel& channel, u32 block_fnumber) {
 void write_key_block(Ym2413Channel& channel, u8 value) {
     for (Ym2413Slot& slot : channel.slot) set_key(slot, KEY_CHANNEL, value & KEY_BLOCK_KEY);
     channel.sustain_on = value & KEY_BLOCK_SUSTAIN;
-    set_frequency(channel, make_word(value & 0x0F, channel.block_fnumber));
+    set_frequency(channel, make_word(low_nibble(value), channel.block_fnumber));
 }
 
 // For the hi-hat and the tom, the instrument's place holds their volume.
 void write_patch_volume(int index, u8 value) {
     Ym2413Channel& channel = ym2413_chip.channels[index];
-    set_volume(channel, YM2413_CARRIER, value & 0x0F);
+    set_volume(channel, YM2413_CARRIER, low_nibble(value));
     if (is_drum(index)) {
-        if (index != YM2413_BASS_DRUM) set_volume(channel, YM2413_MODULATOR, value >> 4);
-    } else if (value >> 4 != instrument_of(index)) {
+        if (index != YM2413_BASS_DRUM) set_volume(channel, YM2413_MODULATOR, high_nibble(value));
+    } else if (high_nibble(value) != instrument_of(index)) {
         ym2413_chip.patch_volume[index] = value;
-        ym2413_apply_patch(index, value >> 4);
+        ym2413_apply_patch(index, high_nibble(value));
     }
 }
 
 // In each row of sixteen registers, the last seven mirror the first.
 void ym2413_write_register(u8 reg, u8 value) {
-    const int index = (reg & 0x0F) % YM2413_CHANNELS;
+    const int index = low_nibble(reg) % YM2413_CHANNELS;
     Ym2413Channel& channel = ym2413_chip.channels[index];
     switch (reg & 0xF0) {
         case REG_USER_PATCH:

@@ -1,3 +1,4 @@
+// The YM2612's eight algorithms, and the feedback of each channel's first operator.
 #include "sound/ym2612_operators.h"
 
 #include <algorithm>

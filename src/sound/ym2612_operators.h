@@ -17,7 +17,7 @@ inline std::array<std::array<s16, FM_MAX_SAMPLES>, YM2612_CHANNELS> ym2612_chann
 void ym2612_init_operators();
 
 // Notes how the channel sounds for its next samples, and moves its phases past them.
-void ym2612_add_stretch(int channel, const Ym2612PerOperator& steps, u32 am, u32 samples);
+void ym2612_add_stretch(int index, const Ym2612PerOperator& steps, u32 am, u32 samples);
 
 // Computes these entries of `ym2612_channel_out`, which the stretches of each channel must fill
 // exactly. A channel without stretches is left alone.

@@ -37,10 +37,19 @@ enum Register : u16 {
 constexpr u32 PORT_BANK_1 = 2;
 constexpr u32 CHANNELS_PER_BANK = 3;
 
+constexpr u8 LFO_FREQUENCY = 0x07;
 constexpr u8 LFO_ENABLE = 0x08;
 constexpr u8 KEYS_BANK_1 = 0x04;
 constexpr u8 KEYS_OPERATOR_1 = 0x10;
+constexpr u8 DETUNE_BITS = 0x70;
+constexpr u8 TOTAL_LEVEL_BITS = 0x7F;
+constexpr u8 RATE_BITS = 0x1F;
+constexpr u8 ATTACK_KEY_SCALE = 0xC0;
 constexpr u8 DECAY_AM_ENABLE = 0x80;
+constexpr u8 ALGORITHM_BITS = 0x07;
+constexpr u8 FEEDBACK_BITS = 0x38;
+constexpr u8 PAN_PM_DEPTH = 0x07;
+constexpr u8 PAN_AM_DEPTH = 0x30;
 constexpr u8 PAN_LEFT = 0x80;
 constexpr u8 PAN_RIGHT = 0x40;
 
@@ -52,14 +61,14 @@ constexpr std::array<s32, 16> ym2612_sl_table = {0,   32,  64,  96,  128, 160, 1
                                                  256, 288, 320, 352, 384, 416, 448, 992};
 
 constexpr u32 rate_of_field(u8 value) {
-    const u32 field = value & 0x1F;
+    const u32 field = value & RATE_BITS;
     return field ? YM2612_RATE_BASE + 2 * field : 0;
 }
 
 void write_lfo(u8 value) {
     ym2612_catch_up_all();
     if (value & LFO_ENABLE) {
-        ym2612_chip.lfo.period = ym2612_lfo_periods[value & 7];
+        ym2612_chip.lfo.period = ym2612_lfo_periods[value & LFO_FREQUENCY];
     } else {
         ym2612_chip.lfo = {};
     }
@@ -104,14 +113,14 @@ void ym2612_write_mode_register(u32 reg, u8 value) {
 
 void ym2612_write_attack_rate(Ym2612Slot& slot, u8 value, Ym2612Channel& channel) {
     slot.rates[YM2612_EG_ATTACK] = rate_of_field(value);
-    const u8 key_shift = 3 - (value >> 6);
+    const u8 key_shift = 3 - field_of(value, ATTACK_KEY_SCALE);
     if (slot.rate_key_shift != key_shift) ym2612_mark_channel(channel);
     slot.rate_key_shift = key_shift;
 }
 
 // The release rate has four bits, which stand for the upper four of five, with the lowest set.
 void ym2612_write_sustain_release(Ym2612Slot& slot, u8 value) {
-    slot.sustain_level = ym2612_sl_table[value >> 4];
+    slot.sustain_level = ym2612_sl_table[high_nibble(value)];
     if (slot.eg_state == YM2612_EG_DECAY && slot.envelope >= slot.sustain_level) {
         slot.eg_state = YM2612_EG_SUSTAIN;
     }
@@ -122,12 +131,12 @@ void write_operator_register(Ym2612Channel& channel, u32 reg, u8 value) {
     Ym2612Slot& slot = channel.slots[reg >> 2 & 3];
     switch (reg & 0xF0) {
         case REG_DETUNE_MULTIPLE:
-            slot.multiple = std::max(2 * (value & 0x0F), 1);
-            slot.detune = value >> 4 & 7;
+            slot.multiple = std::max(2 * low_nibble(value), 1);
+            slot.detune = field_of(value, DETUNE_BITS);
             ym2612_mark_channel(channel);
             break;
         case REG_TOTAL_LEVEL:
-            slot.total_level = (value & 0x7F) << 3;
+            slot.total_level = (value & TOTAL_LEVEL_BITS) << 3;
             ym2612_refresh_env_out(slot);
             break;
         case REG_ATTACK_RATE: ym2612_write_attack_rate(slot, value, channel); break;
@@ -138,15 +147,15 @@ void write_operator_register(Ym2612Channel& channel, u32 reg, u8 value) {
         case REG_SUSTAIN_RATE: slot.rates[YM2612_EG_SUSTAIN] = rate_of_field(value); break;
         case REG_SUSTAIN_RELEASE: ym2612_write_sustain_release(slot, value); break;
         case REG_SSG_MODE:
-            slot.ssg_mode = value & 0x0F;
+            slot.ssg_mode = low_nibble(value);
             ym2612_refresh_env_out(slot);
             break;
     }
 }
 
 void write_pan_and_lfo_depth(Ym2612Channel& channel, u8 value) {
-    channel.pm_depth = (value & 7) * YM2612_PM_DEPTH_UNIT;
-    channel.am_shift = ym2612_am_shifts[value >> 4 & 3];
+    channel.pm_depth = (value & PAN_PM_DEPTH) * YM2612_PM_DEPTH_UNIT;
+    channel.am_shift = ym2612_am_shifts[field_of(value, PAN_AM_DEPTH)];
 
     const bool left = value & PAN_LEFT;
     const bool right = value & PAN_RIGHT;
@@ -174,8 +183,8 @@ void write_channel_register(Ym2612Channel& channel, u32 reg, u8 value) {
             if (!(reg & REG_BANK_1)) chip.ch3_fnum_latch = value & YM2612_FNUMBER_HIGH_BITS;
             break;
         case REG_FEEDBACK_ALGORITHM:
-            channel.algorithm = value & 7;
-            channel.feedback = value >> 3 & 7;
+            channel.algorithm = value & ALGORITHM_BITS;
+            channel.feedback = field_of(value, FEEDBACK_BITS);
             break;
         case REG_PAN_LFO_DEPTH: write_pan_and_lfo_depth(channel, value); break;
     }

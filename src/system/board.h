@@ -4,11 +4,6 @@
 #include "bus/bus.h"
 #include "common/types.h"
 
-constexpr u32 BANK_PICO_IO = 0x80;
-constexpr u32 BANK_Z80_AREA = 0xA0;
-constexpr u32 BANK_IO_AREA = 0xA1;
-constexpr u32 BANK_VDP = 0xC0;
-
 // Builds both CPUs' maps, the cartridge's or Mega CD's share included.
 void bus_init_maps();
 
@@ -45,9 +40,6 @@ void bus_map_z80_ports();
 
 // Each reset starts the CPUs at another point of the frame. This starts that series over.
 void sys_seed_start_phases();
-
-// The share of `work_ram` that an 8-bit console has.
-constexpr u32 MS_RAM_SIZE = 8 * KB;
 
 // Whether the pause button has been held ever since it gave its NMI.
 inline bool sys_pause_latch = false;

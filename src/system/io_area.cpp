@@ -53,8 +53,6 @@ constexpr u32 io_register_at(u32 address) { return low_byte(address) / 2; }
 constexpr u32 CONTROL_BIT = 0x01;
 constexpr u32 with_control_bit(u32 byte, bool bit) { return (byte & ~CONTROL_BIT) | bit; }
 
-bool has_mega_cd() { return sys_hardware == HW_MEGA_CD; }
-
 void write_cartridge_page(u32 address, u32 value) {
     if (cartridge.hw.time_area_write) cartridge.hw.time_area_write(address, value);
 }
@@ -68,7 +66,7 @@ u32 bus_read16_io_area(u32 address) {
         case PAGE_Z80_BUSREQ:
             return make_word(with_control_bit(high_byte(open), z80_bus_state != Z80BUS_GRANTED),
                              open);
-        case PAGE_MEGA_CD: return has_mega_cd() ? mcd_read16_main_regs(address) : open;
+        case PAGE_MEGA_CD: return sys_is_mega_cd() ? mcd_read16_main_regs(address) : open;
         case PAGE_CARTRIDGE:
             return cartridge.hw.time_area_read ? cartridge.hw.time_area_read(address) : open;
         case PAGE_SVP: return svp_read_mailbox(address);
@@ -79,7 +77,7 @@ u32 bus_read16_io_area(u32 address) {
 u32 bus_read8_io_area(u32 address) {
     switch (page_of(address)) {
         case PAGE_MEGA_CD:
-            return has_mega_cd() ? mcd_read8_main_regs(address) : bus_read8_open(address);
+            return sys_is_mega_cd() ? mcd_read8_main_regs(address) : bus_read8_open(address);
         case PAGE_BOOT_ROM:
             if (!sys_bios_enabled() || is_even(address)) return bus_read8_open(address);
             return with_control_bit(high_byte(bus_read16_open(address)),
@@ -130,7 +128,7 @@ void write_board_byte(u32 time, u32 address, u32 value) {
 void bus_write8_io_area(u32 address, u32 value) {
     const Page page = page_of(address);
     if (!page_answers_68000(page)) return bus_write_lockup(address, value);
-    if (page == PAGE_MEGA_CD && has_mega_cd()) return mcd_write8_main_regs(address, value);
+    if (page == PAGE_MEGA_CD && sys_is_mega_cd()) return mcd_write8_main_regs(address, value);
     write_board_byte(cpu_main.cycle_count, address, value);
 }
 
@@ -146,7 +144,7 @@ void bus_write16_io_area(u32 address, u32 value) {
         case PAGE_Z80_BUSREQ:
         case PAGE_Z80_RESET: return write_board_byte(time, address & ~1u, high_byte(value));
         case PAGE_MEGA_CD:
-            if (has_mega_cd()) mcd_write16_main_regs(address, value);
+            if (sys_is_mega_cd()) mcd_write16_main_regs(address, value);
             return;
         case PAGE_CARTRIDGE: return write_cartridge_page(address, value);
         case PAGE_TMSS:

@@ -40,7 +40,7 @@ void bus_init_maps() {
 
     if (sys_is_68000()) {
         map_68000_board();
-        sys_hardware == HW_MEGA_CD ? mcd_init() : cart_init();
+        sys_is_mega_cd() ? mcd_init() : cart_init();
     } else {
         mscart_init();
     }

@@ -1,11 +1,11 @@
 // The steps of loading a game.
 #pragma once
 
-#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "common/text.h"
 #include "common/types.h"
 #include "system/system.h"
 
@@ -31,5 +31,5 @@ void rom_install_game_as_bios();
 
 // Whether the image has this text at this offset.
 inline bool rom_has_text(std::span<const u8> image, std::size_t offset, std::string_view text) {
-    return std::memcmp(image.subspan(offset, text.size()).data(), text.data(), text.size()) == 0;
+    return as_text(image.subspan(offset, text.size())) == text;
 }

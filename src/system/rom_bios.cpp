@@ -23,18 +23,12 @@ void mark_loaded_for_region(BiosFlags kind) {
     sys_bios_flags = (sys_bios_flags & ~BIOS_REGION_MASK) | region_flags() | kind;
 }
 
-const std::string& by_region(const std::string& usa, const std::string& europe,
-                             const std::string& japan) {
-    if (sys_region == REGION_USA) return usa;
-    return sys_region == REGION_EUROPE ? europe : japan;
-}
-
 int load_mega_cd_bios() {
     if (is_loaded_for_region(BIOS_MCD_LOADED)) return ALREADY_LOADED;
     const std::span<u8> bios = mcd_bios();
     std::ranges::fill(bios, 0);
     const std::size_t size = host_load_file(
-        by_region(host_path_cd_bios_u, host_path_cd_bios_e, host_path_cd_bios_j), bios);
+        path_for_region(host_path_cd_bios_u, host_path_cd_bios_e, host_path_cd_bios_j), bios);
     if (size == 0) return 0;
     rom_convert_to_words(bios, size);
     mark_loaded_for_region(BIOS_MCD_LOADED);
@@ -43,7 +37,7 @@ int load_mega_cd_bios() {
 
 // Both 8-bit BIOSes go to the same place above the game, if the game leaves it free.
 int load_into_bios_slot(const std::string& path, std::size_t max_size) {
-    sys_bios_flags &= ~(BIOS_MS_LOADED | BIOS_GG_LOADED);
+    sys_bios_flags &= ~BIOS_8BIT_LOADED;
     if (cartridge.rom_size > MSCART_BIOS_AREA_OFFSET) return 0;
     return static_cast<int>(
         host_load_file(path, std::span{cartridge.rom}.subspan(MSCART_BIOS_AREA_OFFSET, max_size)));
@@ -52,7 +46,8 @@ int load_into_bios_slot(const std::string& path, std::size_t max_size) {
 int load_master_system_bios() {
     if (is_loaded_for_region(BIOS_MS_LOADED)) return ALREADY_LOADED;
     const int size = load_into_bios_slot(
-        by_region(host_path_ms_bios_u, host_path_ms_bios_e, host_path_ms_bios_j), MS_BIOS_MAX_SIZE);
+        path_for_region(host_path_ms_bios_u, host_path_ms_bios_e, host_path_ms_bios_j),
+        MS_BIOS_MAX_SIZE);
     if (size) mark_loaded_for_region(BIOS_MS_LOADED);
     return size;
 }
@@ -67,7 +62,7 @@ int load_game_gear_bios() {
 }  // namespace
 
 int rom_load_bios() {
-    if (sys_hardware == HW_MEGA_CD) return load_mega_cd_bios();
+    if (sys_is_mega_cd()) return load_mega_cd_bios();
     if (sys_is_master_system()) return load_master_system_bios();
     if (sys_is_game_gear()) return load_game_gear_bios();
     return 0;

@@ -31,12 +31,11 @@ constexpr std::size_t MS_PRODUCT_CODE = 0x0C;  // five digits and the version, l
 constexpr std::size_t MS_REGION = 0x0F;
 
 std::string_view bytes_of(std::span<const u8> image, Field field) {
-    return {reinterpret_cast<const char*>(&image[field.offset]), field.size};
+    return as_text(image.subspan(field.offset, field.size));
 }
 
 std::string text_of(std::span<const u8> image, Field field) {
-    const std::string_view bytes = bytes_of(image, field);
-    return std::string{bytes.substr(0, bytes.find('\0'))};
+    return std::string{up_to_zero(bytes_of(image, field))};
 }
 
 std::string title_of(std::span<const u8> image, Field field) {
@@ -88,11 +87,11 @@ std::string master_system_region(int code) {
 void parse_master_system_header(std::span<const u8> header) {
     const auto code = header.subspan(MS_PRODUCT_CODE);
     char serial[16];
-    std::snprintf(serial, sizeof serial, "%02d%02x%02x-%d", code[2] >> 4, code[1], code[0],
-                  code[2] & 0x0F);
+    std::snprintf(serial, sizeof serial, "%02d%02x%02x-%d", high_nibble(code[2]), code[1], code[0],
+                  low_nibble(code[2]));
     rom_header.serial = serial;
     rom_header.checksum = load_word(&header[MS_CHECKSUM]);
-    rom_header.region = master_system_region(header[MS_REGION] >> 4);
+    rom_header.region = master_system_region(high_nibble(header[MS_REGION]));
 }
 
 }  // namespace

@@ -7,14 +7,13 @@
 #include "common/file.h"
 #include "common/log.h"
 #include "common/rom_header.h"
+#include "common/text.h"
 #include "input/input.h"
 #include "megacd/megacd.h"
 #include "system/light_gun_games.h"
 #include "system/rom.h"
 
 namespace {
-
-using DiscHeader = std::array<u8, CDIMAGE_HEADER_SIZE>;
 
 // Of a disc, only the header is in the cartridge buffer: there is no image to measure or sum.
 constexpr std::size_t DISC_ROM_SIZE = 1;

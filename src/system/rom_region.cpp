@@ -2,6 +2,7 @@
 #include "cart/cartridge.h"
 #include "common/config.h"
 #include "common/rom_header.h"
+#include "common/text.h"
 #include "common/timing.h"
 #include "system/rom.h"
 
@@ -66,7 +67,7 @@ RegionCode disc_region(std::span<const u8> boot_sector) {
 }
 
 RegionCode game_region(std::span<const u8> image) {
-    if (sys_hardware == HW_MEGA_CD) return disc_region(image);
+    if (sys_is_mega_cd()) return disc_region(image);
     return sys_is_mega_drive_family() ? cartridge_region() : mscart_detect_region();
 }
 

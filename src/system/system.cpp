@@ -35,7 +35,7 @@ void pick_start_phase() {
 }
 
 void reset_68000_board() {
-    if (sys_hardware == HW_MEGA_CD) mcd_reset(true);
+    if (sys_is_mega_cd()) mcd_reset(true);
     cart_reset();
     bus_set_z80_bus_state(0);
     z80_bank_address = 0;
@@ -46,8 +46,7 @@ void reset_68000_board() {
 void reset_z80_board() {
     // Some Japanese games rely on what the RAM chips of their consoles hold at power-on.
     constexpr u8 POWER_ON_PATTERN = 0xF0;
-    if (sys_hardware == HW_MARK_III ||
-        (sys_is_master_system() && sys_region == REGION_JAPAN_NTSC)) {
+    if (sys_hardware == HW_MARK_III || sys_is_japanese_master_system()) {
         work_ram.fill(POWER_ON_PATTERN);
     }
     mscart_reset();
@@ -61,7 +60,7 @@ void preset_z80_registers() {
         cpu_z80.hl = 0xE001;
         cpu_z80.sp = TOP_OF_RAM;
         cpu_z80.r = 4;
-    } else if (sys_is_master_system() && !(sys_bios_enabled() && sys_bios_flags & BIOS_MS_LOADED)) {
+    } else if (sys_is_master_system() && !sys_boots_ms_bios()) {
         cpu_z80.sp = TOP_OF_RAM;
     }
 }
@@ -99,7 +98,7 @@ void sys_power_on() {
 }
 
 void sys_init() {
-    vdp_lines_per_frame = vdp_is_pal ? LINES_PER_FRAME_PAL : LINES_PER_FRAME_NTSC;
+    vdp_lines_per_frame = sys_standard_lines();
     bus_init_maps();
     io_setup();
     vdp_hook_irq_level = sys_is_68000() ? cpu68k_set_irq : cpuz80_set_irq;

@@ -23,8 +23,9 @@ constexpr int FIRST_GENERATION_ZOOMED_SPRITES = 4;
 u32 name_row_address(u32 y) {
     const u32 mask =
         vdp_regs[VDP_REG_NAME_TABLE] << 10 | (vdp_is_first_generation() ? 0x3FF : 0x7FF);
-    if (video_out.view_h == VDP_HEIGHT_V24)
+    if (video_out.view_h == VDP_HEIGHT_V24) {
         return (0x3800 + y / TILE_SIZE % 28 * NAME_ROW_BYTES) & mask;
+    }
     return (0x3700 & mask) + y / TILE_SIZE % 32 * NAME_ROW_BYTES;
 }
 

@@ -8,6 +8,13 @@
 class StateWriter;
 class StateReader;
 
+// The sizes of the active picture.
+constexpr int VDP_HEIGHT_V24 = 192;
+constexpr int VDP_HEIGHT_V28 = 224;
+constexpr int VDP_HEIGHT_V30 = 240;
+constexpr int VDP_WIDTH_H32 = 256;
+constexpr int VDP_WIDTH_H40 = 320;
+
 // The beam. The frame loops move it; time 0 is the start of the line before line 0.
 inline u16 vdp_current_line;
 inline u32 vdp_line_start_cycles;

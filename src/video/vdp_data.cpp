@@ -14,12 +14,12 @@ constexpr u32 VOID_WRITE_CYCLES = 2;
 // A read must not have the copy bit set.
 u8 read_target() { return vdp_code & (VDP_CODE_COPY | VDP_CODE_TARGET); }
 
-u16 word_as_stored(u16 word) { return vdp_addr & 1 ? swap_bytes(word) : word; }
+u16 word_as_stored(u16 word) { return is_odd(vdp_addr) ? swap_bytes(word) : word; }
 
 // Seen from the Z80, the even address is a word's low byte.
-u8 addressed_byte(u16 word) { return vdp_addr & 1 ? high_byte(word) : low_byte(word); }
+u8 addressed_byte(u16 word) { return is_odd(vdp_addr) ? high_byte(word) : low_byte(word); }
 u16 with_addressed_byte(u16 word, u8 byte) {
-    return vdp_addr & 1 ? make_word(byte, word) : make_word(high_byte(word), byte);
+    return is_odd(vdp_addr) ? make_word(byte, word) : make_word(high_byte(word), byte);
 }
 
 void begin_write_68k() {
@@ -165,7 +165,7 @@ void vdp_write_data_sms(u8 byte) {
 // A Game Gear colour is two bytes, stored together when the second arrives.
 void vdp_write_data_gg(u8 byte) {
     if (vdp_code != VDP_CODE_CRAM_WRITE) return vdp_write_data_sms(byte);
-    if (vdp_addr % 2 == 0) {
+    if (is_even(vdp_addr)) {
         vdp_deferred_control = byte;
         return end_write_sms(byte);
     }

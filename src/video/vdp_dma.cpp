@@ -19,7 +19,7 @@ constexpr u8 KIND_BITS = 0xC0, KIND_FILL = 0x80, KIND_COPY = 0xC0;
 constexpr u32 SVP_AREA_END = 0x400000;
 constexpr u32 WORD_RAM_OFFSET = 0x200000, WORD_RAM_AREA_SIZE = 0x200000;
 constexpr u32 CARTRIDGE_AREA_END = 0x800000;
-constexpr u32 Z80_AREA = 0xA00000, IO_AREA = 0xA10000, IO_AREA_END = 0xA10020;
+constexpr u32 IO_AREA = BANK_IO_AREA * BANK_SIZE, IO_AREA_END = IO_AREA + 2 * io_regs.size();
 
 u16 register_pair(VdpRegister low) { return make_word(vdp_regs[low + 1], vdp_regs[low]); }
 
@@ -46,7 +46,7 @@ u32 source_address() { return vdp_regs[VDP_REG_DMA_KIND] << 17 | vdp_dma_source 
 bool source_lags() {
     const u32 address = source_address();
     if (svp_board && address < SVP_AREA_END) return true;
-    if (sys_hardware != HW_MEGA_CD) return false;
+    if (!sys_is_mega_cd()) return false;
     return address - (mcd_boot_mode() * BANK_SIZE + WORD_RAM_OFFSET) < WORD_RAM_AREA_SIZE;
 }
 
@@ -67,7 +67,7 @@ void transfer_words(u32 count, auto read) {
 // Nearly every transfer is of consecutive words from plain memory into VRAM: one block copy.
 void transfer_memory(u32 count, std::span<const u8> bank) {
     const bool consecutive = vdp_access_target() == VDP_CODE_VRAM_WRITE &&
-                             vdp_regs[VDP_REG_INCREMENT] == 2 && vdp_addr % 2 == 0;
+                             vdp_regs[VDP_REG_INCREMENT] == 2 && is_even(vdp_addr);
     if (consecutive && count > VDP_FIFO_DEPTH) {
         // The last words go the usual way, and are what the FIFO is left holding.
         const u32 words = std::min(count - VDP_FIFO_DEPTH, (VDP_VRAM_SIZE - vdp_addr) / 2);
@@ -92,7 +92,7 @@ u16 read_z80_and_io_area(u32 address) {
 
 void transfer_within_bank(u32 count) {
     const u32 bank = bank_of(source_address());
-    if (bank == bank_of(Z80_AREA) || bank == bank_of(IO_AREA)) {
+    if (bank == BANK_Z80_AREA || bank == BANK_IO_AREA) {
         return transfer_words(count, read_z80_and_io_area);
     }
     if (bank >= bank_of(CARTRIDGE_AREA_END)) return transfer_memory(count, work_ram);

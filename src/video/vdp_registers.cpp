@@ -18,6 +18,11 @@ constexpr std::array<u16, 4> vdp_plane_row_masks = {0xFF, 0x1FF, 0x2FF, 0x3FF};
 constexpr s32 SPRITE_FETCH_CYCLES = 360;
 constexpr u16 LATE_SPRITE_PIXEL_LIMIT = 128;
 
+// A table's register counts in some unit. What lies below the table's alignment is ignored.
+u16 table_address(VdpRegister index, u32 unit, u32 alignment) {
+    return vdp_regs[index] * unit & ~(alignment - 1);
+}
+
 void redraw_if_in_time(u32 time) {
     if (vdp_write_reaches_picture(time)) render_draw_line(vdp_current_line);
 }
@@ -135,22 +140,24 @@ void mode4_changed(u8 changed, u32 time) {
 void vdp_decode_registers() {
     const bool h40 = vdp_h40();
     vdp_border_index = vdp_regs[VDP_REG_BACKDROP] % VDP_CRAM_ENTRIES;
-    vdp_plane_a_base = (vdp_regs[VDP_REG_PLANE_A] & 0x38) << 10;
-    vdp_plane_b_base = (vdp_regs[VDP_REG_PLANE_B] & 0x07) << 13;
-    vdp_window_base = (vdp_regs[VDP_REG_WINDOW] & (h40 ? 0x3C : 0x3E)) << 10;
-    vdp_hscroll_base = (vdp_regs[VDP_REG_HSCROLL_TABLE] & 0x3F) << 10;
+    vdp_plane_a_base = table_address(VDP_REG_PLANE_A, 1 * KB, 8 * KB);
+    vdp_plane_b_base = table_address(VDP_REG_PLANE_B, 8 * KB, 8 * KB);
+    vdp_window_base = table_address(VDP_REG_WINDOW, 1 * KB, h40 ? 4 * KB : 2 * KB);
+    vdp_hscroll_base = table_address(VDP_REG_HSCROLL_TABLE, 1 * KB, 1 * KB);
     vdp_hscroll_line_mask =
         vdp_hscroll_line_masks[vdp_regs[VDP_REG_MODE3] & VDP_MODE3_HSCROLL_KIND];
 
-    vdp_sat_index_mask = h40 ? 0x3FF : 0x1FF;
+    constexpr u32 SPRITE_TABLE_UNIT = 512;
+    const u32 sprite_table_size = h40 ? 2 * SPRITE_TABLE_UNIT : SPRITE_TABLE_UNIT;
+    vdp_sat_index_mask = sprite_table_size - 1;
     vdp_sat_window_mask = ~vdp_sat_index_mask;
-    vdp_sat_base = vdp_regs[VDP_REG_SPRITE_TABLE] << 9 & vdp_sat_window_mask;
+    vdp_sat_base = table_address(VDP_REG_SPRITE_TABLE, SPRITE_TABLE_UNIT, sprite_table_size);
     vdp_sprite_pixel_limit = vdp_mode_width();
 
     const u8 plane_size = vdp_regs[VDP_REG_PLANE_SIZE];
-    vdp_plane_shift = vdp_plane_shifts[plane_size & 3];
-    vdp_plane_col_mask = vdp_plane_col_masks[plane_size & 3];
-    vdp_plane_row_mask = vdp_plane_row_masks[plane_size >> 4 & 3];
+    vdp_plane_shift = vdp_plane_shifts[plane_size & VDP_PLANE_SIZE_WIDTH];
+    vdp_plane_col_mask = vdp_plane_col_masks[plane_size & VDP_PLANE_SIZE_WIDTH];
+    vdp_plane_row_mask = vdp_plane_row_masks[field_of(plane_size, VDP_PLANE_SIZE_HEIGHT)];
 
     render_set_window_clip(vdp_regs[VDP_REG_WINDOW_X], h40);
     vdp_hcount_table = (h40 ? vdp_hcount_h40 : vdp_hcount_h32).data();

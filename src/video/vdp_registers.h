@@ -67,6 +67,9 @@ constexpr u8 VDP_MODE4_DOUBLE_RES = 0x04;
 constexpr u8 VDP_MODE4_SHADOW = 0x08;
 constexpr u8 VDP_MODE4_H40_CLOCK = 0x80;  // set along with H40; has no effect of its own here
 
+constexpr u8 VDP_PLANE_SIZE_WIDTH = 0x03;
+constexpr u8 VDP_PLANE_SIZE_HEIGHT = 0x30;
+
 // Both window registers: where its edge lies, and whether it is right of or below that edge.
 constexpr u8 VDP_WINDOW_EDGE = 0x1F;
 constexpr u8 VDP_WINDOW_PAST_EDGE = 0x80;

@@ -52,7 +52,7 @@ void write_registers(std::initializer_list<RegisterValue> writes) {
 void preload_registers() {
     constexpr RegisterValue NO_LINE_INTERRUPTS{VDP_REG_HINT_COUNTER, 0xFF};
     if (sys_is_master_system()) {
-        if (sys_bios_enabled() && sys_bios_flags & BIOS_MS_LOADED) return;
+        if (sys_boots_ms_bios()) return;
         write_registers({{VDP_REG_MODE1, VDP_MODE1_BLANK_LEFT | VDP_MODE1_HINT_ENABLE |
                                              VDP_MODE1_M4 | VDP_MODE1_M2},
                          {VDP_REG_MODE2, VDP_MODE2_16K_VRAM},
@@ -65,7 +65,7 @@ void preload_registers() {
         render_select_m4();
     } else if (!sys_is_mega_drive_family()) {
         write_registers({NO_LINE_INTERRUPTS});
-    } else if (sys_hardware == HW_MEGA_DRIVE || sys_hardware == HW_MEGA_CD) {
+    } else if (sys_hardware == HW_MEGA_DRIVE || sys_is_mega_cd()) {
         if (!sys_bios_enabled() || sys_bios_flags & BIOS_TMSS_LOADED) return;
         write_registers({{VDP_REG_MODE1, VDP_MODE1_M4},
                          {VDP_REG_MODE2, VDP_MODE2_M5},

@@ -139,12 +139,6 @@ inline bool vdp_vint_active() { return vdp_vint_pending && vdp_vint_enabled(); }
 
 // What the registers work out to.
 
-constexpr int VDP_HEIGHT_V24 = 192;
-constexpr int VDP_HEIGHT_V28 = 224;
-constexpr int VDP_HEIGHT_V30 = 240;
-
-constexpr int VDP_WIDTH_H32 = 256;
-constexpr int VDP_WIDTH_H40 = 320;
 inline int vdp_mode_width() { return vdp_h40() ? VDP_WIDTH_H40 : VDP_WIDTH_H32; }
 
 inline u8 vdp_border_index;

@@ -1,3 +1,4 @@
+// The parser of the 68000's vectors.
 #include "cpu68k/vector_case.h"
 
 #include <algorithm>

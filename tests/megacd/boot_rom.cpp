@@ -1,3 +1,4 @@
+// Assembles the boot ROM's two programs, and runs them.
 #include "megacd/boot_rom.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Makes data tracks and audio files.
 #include "megacd/discs.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Starting RetroArch, and talking to it through its standard input.
 #include "retroarch.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// The library inside the real front end.
 #include "retroarch.h"
 
 #include <gtest/gtest.h>

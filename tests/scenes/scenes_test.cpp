@@ -1,3 +1,4 @@
+// Each machine's scene moves, sounds and answers its pad.
 #include "scenes.h"
 
 #include <gtest/gtest.h>

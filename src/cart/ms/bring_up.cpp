@@ -27,7 +27,7 @@ const MsGameEntry* find_game(u32 crc) {
 // The Japanese Master System has the FM unit built in. Elsewhere, only games that use it get one.
 void choose_fm_unit(const MsGameEntry* game) {
     if (!(sys_config.ym2413 & YM2413_AUTOMATIC)) return;
-    const bool built_in = sys_is_master_system() && sys_region == REGION_JAPAN_NTSC;
+    const bool built_in = sys_is_japanese_master_system();
     sys_config.ym2413 = YM2413_AUTOMATIC | (built_in || (game && game->fm) ? YM2413_PRESENT : 0);
 }
 

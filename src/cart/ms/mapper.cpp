@@ -14,9 +14,9 @@ auto empty_slot_page = [] {
 }();
 
 u32 console_ram_size() {
-    if (mscart_slot.mapper == MSMAPPER_RAM_C000_8K) return 8 * KB;
+    if (mscart_slot.mapper == MSMAPPER_RAM_C000_8K) return MS_RAM_SIZE;
     if (sys_hardware == HW_SG1000) return 1 * KB;
-    return sys_hardware == HW_SG1000_II ? 2 * KB : 8 * KB;
+    return sys_hardware == HW_SG1000_II ? 2 * KB : MS_RAM_SIZE;
 }
 
 }  // namespace

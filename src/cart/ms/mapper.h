@@ -65,10 +65,10 @@ constexpr MsWindow MSCART_ROM_WINDOW{0x0000, 48 * KB};
 constexpr MsWindow MSCART_FIRST_KB{0x0000, 1 * KB};
 constexpr MsWindow MSCART_RAM_WINDOW{0xC000, 16 * KB};
 
-constexpr std::span<u8> mscart_console_ram{work_ram.data(), 8 * KB};
+constexpr std::span<u8> mscart_console_ram{work_ram.data(), MS_RAM_SIZE};
 
 // The RAM on some SG-1000 cartridges, kept in a part of the work RAM that no console uses.
-constexpr std::span<u8> mscart_extra_ram{work_ram.data() + 8 * KB, 8 * KB};
+constexpr std::span<u8> mscart_extra_ram{work_ram.data() + MS_RAM_SIZE, 8 * KB};
 
 // Puts the start of `rom` behind the window's reads. Where its writes go stays as it is.
 inline void mscart_map_reads(MsWindow window, std::span<u8> rom) {

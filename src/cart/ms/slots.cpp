@@ -53,7 +53,7 @@ void return_game_to_cartridge_slot() {
 
 void fill_bios_slot() {
     if (!sys_bios_enabled()) {
-        sys_bios_flags &= ~(BIOS_MS_LOADED | BIOS_GG_LOADED);
+        sys_bios_flags &= ~BIOS_8BIT_LOADED;
         mscart_bios_slot = {};
         return;
     }

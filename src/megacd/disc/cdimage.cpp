@@ -1,3 +1,4 @@
+// From a path to a disc with a table of contents.
 #include "megacd/disc/cdimage.h"
 
 #include <optional>
@@ -5,14 +6,12 @@
 #include <utility>
 
 #include "common/log.h"
-#include "common/rom_header.h"
+#include "common/text.h"
 #include "megacd/disc/cue_sheet.h"
 #include "megacd/disc/serial_tracks.h"
 #include "megacd/disc/track_search.h"
 
 namespace {
-
-using DiscHeader = std::array<u8, CDIMAGE_HEADER_SIZE>;
 
 constexpr std::string_view SYSTEM_SIGNATURE = "SEGADISCSYSTEM";
 constexpr std::size_t SERIAL_OFFSET = 0x180;
@@ -24,10 +23,6 @@ constexpr s32 DUMMY_TRACK_SECTORS = 150;
 
 constexpr u32 user_data_offset(u32 sector_size) {
     return sector_size == CD_RAW_SECTOR_SIZE ? CD_RAW_DATA_OFFSET : 0;
-}
-
-std::string_view as_text(const DiscHeader& header) {
-    return {reinterpret_cast<const char*>(header.data()), header.size()};
 }
 
 std::string without_extension(const std::string& path) {
@@ -47,9 +42,7 @@ u16 read_header(InputFile& file, DiscHeader& header) {
 
 // Some games check their disc's table of contents, or time their scenes by it.
 bool use_known_tracks(const DiscHeader& header, CdToc& toc) {
-    std::string_view product = as_text(header).substr(SERIAL_OFFSET);
-    product = product.substr(0, product.find('\0'));
-
+    const std::string_view product = up_to_zero(as_text(header).substr(SERIAL_OFFSET));
     for (const auto& [serial, lengths] : cdimage_serial_tracks) {
         if (!contains(product, serial)) continue;
         toc.end = toc.tracks[CD_DATA_TRACK].end = lengths.front();
@@ -70,7 +63,7 @@ void add_dummy_tracks(CdToc& toc) {
 
 // Loads the disc whose data track this is, if it is one. Without a sheet, one is looked for.
 bool load_disc(const std::string& path, InputFile data, std::optional<CueSheet> sheet,
-               std::span<u8, CDIMAGE_HEADER_SIZE> header_out) {
+               DiscHeader& header_out) {
     DiscHeader header;
     const u16 sector_size = read_header(data, header);
     if (sector_size == 0) return false;
@@ -89,7 +82,7 @@ bool load_disc(const std::string& path, InputFile data, std::optional<CueSheet> 
     toc.tracks[toc.last].start = toc.end;
 
     cdimage = {true, sector_size, std::move(toc)};
-    std::ranges::copy(header, header_out.begin());
+    header_out = header;
     return true;
 }
 
@@ -98,7 +91,7 @@ CdImageResult reject(const char* reason, const std::string& path) {
     return CDIMAGE_ERROR;
 }
 
-CdImageResult load_cue_sheet(const std::string& path, std::span<u8, CDIMAGE_HEADER_SIZE> header) {
+CdImageResult load_cue_sheet(const std::string& path, DiscHeader& header) {
     std::optional<CueSheet> sheet = CueSheet::open(path);
     if (!sheet) return reject("Unable to open cue sheet", path);
 
@@ -113,7 +106,7 @@ CdImageResult load_cue_sheet(const std::string& path, std::span<u8, CDIMAGE_HEAD
 
 }  // namespace
 
-CdImageResult cdimage_load(const std::string& path, std::span<u8, CDIMAGE_HEADER_SIZE> header) {
+CdImageResult cdimage_load(const std::string& path, DiscHeader& header) {
     cdimage_unload();
     if (path.ends_with(".cue") || path.ends_with(".CUE")) return load_cue_sheet(path, header);
 

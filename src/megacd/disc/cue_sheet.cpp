@@ -1,3 +1,4 @@
+// The parser of cue sheets.
 #include "megacd/disc/cue_sheet.h"
 
 #include <algorithm>
@@ -6,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "common/rom_header.h"
+#include "common/text.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// Reading raw, WAV and Ogg Vorbis files.
 #include "megacd/disc/track_file.h"
 
 #include <tremor/ivorbisfile.h>

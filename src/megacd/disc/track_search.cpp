@@ -1,3 +1,4 @@
+// Looking for audio tracks by their files' names.
 #include "megacd/disc/track_search.h"
 
 #include <array>

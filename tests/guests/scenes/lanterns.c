@@ -1,3 +1,4 @@
+// Moves the lanterns, and makes sprites of them.
 #include "lanterns.h"
 
 enum { FRACTION = 6, PIXEL = 1 << FRACTION, MARGIN = 24, ELBOW_ROOM = 40, BEHIND_LOGO = 44 };

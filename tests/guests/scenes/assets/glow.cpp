@@ -1,3 +1,4 @@
+// Draws the name, the lanterns and the panel's lettering.
 #include "glow.h"
 
 #include <complex>

@@ -1,3 +1,4 @@
+// Paints the sky, the mountains and the lake.
 #include "landscape.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The tune's notes.
 #include "tune.h"
 
 #include <sstream>

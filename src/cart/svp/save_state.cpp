@@ -10,7 +10,7 @@ namespace {
 
 // Every register has a 32-bit slot, and a 16-bit one lies in the high half.
 template <class Stream>
-void ssp_transfer_register(Stream& stream, SspContext& ssp, u32 number) {
+void transfer_register(Stream& stream, SspContext& ssp, u32 number) {
     switch (number) {
         case SSP_REG_A: return stream.u32(ssp.a);
         case SSP_REG_P: return stream.u32(ssp.p);
@@ -32,7 +32,7 @@ void svp_transfer(Stream& stream) {
     SspContext& ssp = svp_board->ssp;
     stream.words(ssp.ram);
     for (u32 number = 0; number < SSP_REG_COUNT; ++number) {
-        ssp_transfer_register(stream, ssp, number);
+        transfer_register(stream, ssp, number);
     }
     stream.bytes(ssp.pointer_regs);
     stream.words(ssp.stack);

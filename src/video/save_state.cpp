@@ -10,7 +10,7 @@ constexpr std::size_t MEMORIES_SIZE =
     sizeof vdp_sat_cache + sizeof vdp_vram + sizeof vdp_cram + sizeof vdp_vsram;
 
 template <class Stream>
-void vdp_transfer_memories(Stream& stream) {
+void transfer_memories(Stream& stream) {
     stream.bytes(vdp_sat_cache);
     stream.bytes(vdp_vram);
     stream.words(vdp_cram);
@@ -18,7 +18,7 @@ void vdp_transfer_memories(Stream& stream) {
 }
 
 template <class Stream>
-void vdp_transfer_command(Stream& stream) {
+void transfer_command(Stream& stream) {
     stream.u16(vdp_addr);
     stream.u16(vdp_addr_latch);
     stream.u8(vdp_code);
@@ -27,14 +27,14 @@ void vdp_transfer_command(Stream& stream) {
 }
 
 template <class Stream>
-void vdp_transfer_fifo(Stream& stream) {
+void transfer_fifo(Stream& stream) {
     stream.u32(vdp_dma_fill_pending);
     stream.u32(vdp_fifo_index);
     stream.words(vdp_fifo);
 }
 
 // Older states have only the byte that a fill would use.
-void vdp_load_fill_byte(StateReader& stream) {
+void load_fill_byte(StateReader& stream) {
     u8 byte;
     stream.u8(byte);
     stream.u8(vdp_dma_fill_pending);
@@ -43,7 +43,7 @@ void vdp_load_fill_byte(StateReader& stream) {
 }
 
 template <class Stream>
-void vdp_transfer_activity(Stream& stream) {
+void transfer_activity(Stream& stream) {
     stream.u8(vdp_hint_pending);
     stream.u8(vdp_vint_pending);
     stream.u32(vdp_dma_length);
@@ -53,7 +53,7 @@ void vdp_transfer_activity(Stream& stream) {
 }
 
 // Written as a program would write them, the registers choose renderers, ports and view.
-void vdp_replay_registers(StateReader& stream) {
+void replay_registers(StateReader& stream) {
     decltype(vdp_regs) values;
     stream.bytes(values);
     if (sys_is_mega_drive_family()) {
@@ -61,7 +61,8 @@ void vdp_replay_registers(StateReader& stream) {
         return;
     }
     const auto write_control = sys_is_sg1000() ? vdp_write_control_tms : vdp_write_control_sms;
-    for (u8 i = 0; i < (sys_is_sg1000() ? 8 : 16); ++i) {
+    const u8 count = sys_is_sg1000() ? 8 : 16;
+    for (u8 i = 0; i < count; ++i) {
         write_control(values[i]);
         write_control(VDP_CODE_REGISTER_WRITE << 6 | i);
     }
@@ -82,7 +83,7 @@ void vdp_sanitize() {
     }
 }
 
-void vdp_resume() {
+void resume() {
     vdp_update_slot_shift();
     vdp_refresh_palette();
     render_mark_all_tiles_dirty();
@@ -95,23 +96,23 @@ void vdp_resume() {
 }  // namespace
 
 void vdp_save_state_block(StateWriter& stream) {
-    vdp_transfer_memories(stream);
+    transfer_memories(stream);
     stream.bytes(vdp_regs);
-    vdp_transfer_command(stream);
-    vdp_transfer_fifo(stream);
-    vdp_transfer_activity(stream);
+    transfer_command(stream);
+    transfer_fifo(stream);
+    transfer_activity(stream);
 }
 
 void vdp_load_state_block(StateReader& stream, char patch_digit) {
     // The memories wait for the registers, as one of the TMS9918's rearranges VRAM when written.
     StateReader memories = stream;
-    stream.reserved(MEMORIES_SIZE);
-    vdp_replay_registers(stream);
-    vdp_transfer_memories(memories);
+    stream.skip(MEMORIES_SIZE);
+    replay_registers(stream);
+    transfer_memories(memories);
 
-    vdp_transfer_command(stream);
-    vdp_state_has_fifo(patch_digit) ? vdp_transfer_fifo(stream) : vdp_load_fill_byte(stream);
-    vdp_transfer_activity(stream);
+    transfer_command(stream);
+    vdp_state_has_fifo(patch_digit) ? transfer_fifo(stream) : load_fill_byte(stream);
+    transfer_activity(stream);
     vdp_sanitize();
-    vdp_resume();
+    resume();
 }

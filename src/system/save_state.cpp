@@ -31,7 +31,7 @@ constexpr std::size_t BOARD_BLOCK_SIZE_68000 = sizeof work_ram + sizeof z80_ram 
                                                sizeof io_regs;
 
 template <class Stream>
-void board_transfer(Stream& stream) {
+void transfer_board(Stream& stream) {
     if (sys_is_68000()) {
         stream.bytes(work_ram);
         stream.bytes(z80_ram);
@@ -43,7 +43,7 @@ void board_transfer(Stream& stream) {
     stream.bytes(io_regs);
 }
 
-void board_sanitize() {
+void sanitize_board() {
     z80_bank_address &= Z80_BANK_ADDRESS_BITS;
     bus_set_z80_bus_state(z80_bus_state & Z80BUS_GRANTED);
 
@@ -52,7 +52,7 @@ void board_sanitize() {
     io_regs[IO_REG_VERSION] = io_version_register();
 }
 
-void clocks_sanitize() {
+void sanitize_clocks() {
     cpu_main.cycle_count = std::min(cpu_main.cycle_count, LATEST_CPU_CLOCK);
 
     // A held or locked-up Z80 gets a new clock before it runs again.
@@ -70,9 +70,9 @@ bool signature_is_supported(std::span<const u8> state) {
 
 bool has_mcd_marker(std::span<const u8> state) {
     StateReader stream{state};
-    stream.reserved(STATE_SIGNATURE.size() + BOARD_BLOCK_SIZE_68000 +
-                    vdp_state_block_size(state[PATCH_DIGIT]) + AUDIO_CONTEXT_SIZE_68000 +
-                    CPU68K_REGISTER_BLOCK_SIZE + CPUZ80_REGISTER_BLOCK_SIZE);
+    stream.skip(STATE_SIGNATURE.size() + BOARD_BLOCK_SIZE_68000 +
+                vdp_state_block_size(state[PATCH_DIGIT]) + AUDIO_CONTEXT_SIZE_68000 +
+                CPU68K_REGISTER_BLOCK_SIZE + CPUZ80_REGISTER_BLOCK_SIZE);
     return stream.tag(STATE_MCD_MARKER);
 }
 
@@ -81,7 +81,7 @@ bool state_is_acceptable(std::span<const u8> state) {
         log_error("Not a save state of a supported version.\n");
         return false;
     }
-    if (sys_hardware == HW_MEGA_CD && !has_mcd_marker(state)) {
+    if (sys_is_mega_cd() && !has_mcd_marker(state)) {
         log_error("Not a Mega CD save state.\n");
         return false;
     }
@@ -93,13 +93,13 @@ bool state_is_acceptable(std::span<const u8> state) {
 std::size_t state_write(std::span<u8> buffer) {
     StateWriter stream{buffer};
     stream.tag(STATE_SIGNATURE);
-    board_transfer(stream);
+    transfer_board(stream);
     vdp_save_state_block(stream);
     audio_save_context(stream);
     if (sys_is_68000()) cpu68k_save_state(stream);
     cpuz80_save_state(stream);
 
-    if (sys_hardware == HW_MEGA_CD) {
+    if (sys_is_mega_cd()) {
         stream.tag(STATE_MCD_MARKER);
         mcd_save_state(stream);
     } else if (sys_is_68000()) {
@@ -118,9 +118,9 @@ std::size_t state_read(std::span<const u8> buffer) {
     sys_reset();
 
     StateReader stream{buffer};
-    stream.reserved(STATE_SIGNATURE.size());
-    board_transfer(stream);
-    board_sanitize();
+    stream.skip(STATE_SIGNATURE.size());
+    transfer_board(stream);
+    sanitize_board();
     io_resume_ports();
     vdp_load_state_block(stream, buffer[PATCH_DIGIT]);
     audio_load_context(stream);
@@ -131,10 +131,10 @@ std::size_t state_read(std::span<const u8> buffer) {
                              sys_config.psg_noise_shift);
     }
     cpuz80_load_state(stream);
-    clocks_sanitize();
+    sanitize_clocks();
 
-    if (sys_hardware == HW_MEGA_CD) {
-        stream.reserved(STATE_MCD_MARKER.size());
+    if (sys_is_mega_cd()) {
+        stream.skip(STATE_MCD_MARKER.size());
         mcd_load_state(stream);
     } else if (sys_is_68000()) {
         cart_load_state(stream);
