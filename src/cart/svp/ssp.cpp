@@ -38,7 +38,7 @@ struct Slice {
     std::size_t pc;
     u32 a;
     Flags flags;
-    int budget;
+    int budget;  // the instruction under way included
     SspContext& ssp = board.ssp;
 
     u16 status() const { return (ssp.regs[SSP_REG_ST] & ~Flags::BITS) | flags.status(); }
@@ -62,7 +62,7 @@ struct Slice {
 
     void jump(u16 address) {
         pc = address;
-        --budget;
+        if (budget > 1) --budget;
     }
 
     void push(u16 value) {
@@ -81,7 +81,7 @@ struct Slice {
     [[gnu::always_inline]] u16 read_port(u32 port) {
         if (streaming) return ssp_read_memory_port(board, port);
         const u16 value = ssp_read_port(board, port, last_fetched_address());
-        if (ssp.wait_flags & SSP_WAIT_ANY) budget = 0;
+        if (ssp.wait_flags & SSP_WAIT_ANY) budget = 1;
         return value;
     }
 
@@ -304,7 +304,7 @@ void start_instruction(SvpBoard& board, std::size_t pc, u32 a, Flags flags, int 
 template <u32 group, bool streaming>
 [[gnu::always_inline]] inline void run_instruction(Slice<streaming> slice, u32 shape) {
     slice.template execute<group>({slice.fetch(), shape});
-    if (--slice.budget <= 0) [[unlikely]] {
+    if (--slice.budget == 0) [[unlikely]] {
         return end_slice(slice.board, slice.pc, slice.a, slice.flags);
     }
     start_instruction(slice.board, slice.pc, slice.a, slice.flags, slice.budget);
