@@ -1,5 +1,4 @@
 // The SSP1601's instruction set.
-#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -317,11 +316,12 @@ template <u32 group>
     run_instruction<group, false>({board, pc, a, flags, budget}, board.program[pc]);
 }
 
-// An instruction that reads a port has only one word, so its own address tells a poll.
+// An instruction that reads a port has only one word, so its own address tells a poll. One that
+// reads PMC changes what its write to a port does.
 bool only_streams(const SspContext& ssp, Opcode op, u16 at) {
     const u32 read = op.register_read(), written = op.register_written();
-    if (ssp_is_port(read) && (!ssp_port_streams(ssp, read) || ssp_polls_dram(read, at)))
-        return false;
+    if (ssp_is_port(read) && !ssp_port_streams(ssp, read)) return false;
+    if (ssp_polls_dram(read, at)) return false;
     return !ssp_is_port(written) || (read != SSP_REG_PMC && ssp_port_streams(ssp, written));
 }
 
@@ -330,34 +330,37 @@ template <u32 shape>
                                    int budget) {
     constexpr Opcode SHAPE{shape, shape};
     if constexpr (ssp_is_port(SHAPE.register_read()) || ssp_is_port(SHAPE.register_written())) {
-        if (!only_streams(board.ssp, {board.program[pc], shape}, static_cast<u16>(pc)))
-            [[unlikely]] {
+        const Opcode op{board.program[pc], shape};
+        if (!only_streams(board.ssp, op, static_cast<u16>(pc))) [[unlikely]] {
             return handle_group<SHAPE.group()>(board, pc, a, flags, budget);
         }
     }
     run_instruction<SHAPE.group(), true>({board, pc, a, flags, budget}, shape);
 }
 
-// A shape is itself an opcode, and the lowest that has it.
+// A shape is itself an opcode.
+struct Shapes {
+    std::array<u16, OPCODES_PER_GROUP> list{};
+    std::size_t count = 0;
+};
+
 template <u32 group>
-void decode_group() {
-    constexpr u32 FIRST = group * OPCODES_PER_GROUP;
-    static constexpr auto SHAPES = [] {
-        std::pair<std::array<u16, OPCODES_PER_GROUP>, std::size_t> shapes{};
-        for (u32 word = FIRST; word < FIRST + OPCODES_PER_GROUP; ++word) {
-            if (shape_of(word) == word) shapes.first[shapes.second++] = static_cast<u16>(word);
-        }
-        return shapes;
-    }();
-    []<std::size_t... each>(std::index_sequence<each...>) {
-        ((handlers[SHAPES.first[each]] = handle_shape<SHAPES.first[each]>), ...);
+constexpr Shapes SHAPES = [] {
+    Shapes shapes;
+    for (u32 word = group * OPCODES_PER_GROUP; word >> GROUP_SHIFT == group; ++word) {
+        if (shape_of(word) == word) shapes.list[shapes.count++] = static_cast<u16>(word);
     }
-    (std::make_index_sequence<SHAPES.second>{});
+    return shapes;
+}();
+
+template <u32 group, std::size_t... each>
+void install_shapes(std::index_sequence<each...>) {
+    ((handlers[SHAPES<group>.list[each]] = handle_shape<SHAPES<group>.list[each]>), ...);
 }
 
 template <u32... group>
 void decode(std::integer_sequence<u32, group...>) {
-    (decode_group<group>(), ...);
+    (install_shapes<group>(std::make_index_sequence<SHAPES<group>.count>{}), ...);
     for (u32 word = 0; word < handlers.size(); ++word) handlers[word] = handlers[shape_of(word)];
 }
 
