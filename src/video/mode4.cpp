@@ -29,18 +29,20 @@ u32 name_row_address(u32 y) {
     return (0x3700 & mask) + y / TILE_SIZE % 32 * NAME_ROW_BYTES;
 }
 
-// Draws the screen's columns from `first` up to `end`, out of line `y` of the plane.
-void draw_columns(int first, int end, u32 y, u32 hscroll) {
-    // With the row's names laid out twice, scrolling needs no wrapping.
-    using NameRow = std::array<u8, NAME_ROW_BYTES>;
-    std::array<u8, 2 * NAME_ROW_BYTES> name_rows;
-    const auto name_row = load_from<NameRow>(vdp_vram, name_row_address(y));
-    store_to(name_rows, 0, name_row);
-    store_to(name_rows, NAME_ROW_BYTES, name_row);
+// After its last column, a row of the name table starts again.
+u16x8 eight_names(u32 row_address, u32 column) {
+    if (column + 8 <= COLUMNS) [[likely]] {
+        return load_from<u16x8>(vdp_vram, row_address + 2 * column);
+    }
+    const auto name = [=](u32 i) { return vdp_vram_word(row_address + (column + i) % COLUMNS * 2); };
+    return u16x8{name(0), name(1), name(2), name(3), name(4), name(5), name(6), name(7)};
+}
 
+// Draws the screen's columns from `first` up to `end`, out of line `y` of the plane.
+[[gnu::always_inline]] inline void draw_columns(int first, int end, u32 y, u32 hscroll) {
+    const u32 address = name_row_address(y);
     for (int column = first; column < end; column += 8) {
-        const auto names =
-            load_from<u16x8>(name_rows, (column - hscroll / TILE_SIZE) % COLUMNS * 2);
+        const u16x8 names = eight_names(address, (column - hscroll / TILE_SIZE) % COLUMNS);
         const u16x8 rows = (names / NAME_VFLIP_M4 & 1) * (TILE_SIZE - 1) ^ u16(y % TILE_SIZE);
         const u16x8 mirrors = (names & NAME_HFLIP_M4) * (TILE_CACHE_MIRRORED / NAME_HFLIP_M4);
         render_line.store_cells(column * TILE_SIZE + hscroll % TILE_SIZE,

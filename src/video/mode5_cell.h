@@ -22,6 +22,6 @@ u32 cell_row_in_field(u32 row, u32 odd_field) {
 auto name_attributes(auto name) { return name >> 9 & 0x70; }
 
 // Which half of the tile cache the cell's rows come from.
-auto name_mirror_offset(auto name) {
+constexpr auto name_mirror_offset(auto name) {
     return (name & NAME_HFLIP) * u16{TILE_CACHE_MIRRORED / NAME_HFLIP};
 }

@@ -104,19 +104,38 @@ Pixels lay_pixels(LineBuffer& line, int x, Pixels colours, Pixels attributes) {
     return taken & ~clear;
 }
 
-// Draws a sprite's leftmost `cells`. Its tiles run down each column in turn.
-template <bool DOUBLE_RES, bool SHADOW>
-Pixels draw_sprite(LineBuffer& line, const SpriteLineEntry sprite, int cells) {
-    const u32 height = cells_high(sprite.size_or_colour) * CELL_HEIGHT<DOUBLE_RES>;
-    const u32 row = cell_row_in_field<DOUBLE_RES>(sprite.row, vdp_odd_field);
-    const bool hflip = sprite.name & NAME_HFLIP, vflip = sprite.name & NAME_VFLIP;
+// How a sprite's size and flips lead through the rows of its tiles, which run down each column in
+// turn. Inverting a row's number makes it count backwards.
+struct RowOrder {
+    s16 first, step, invert, mirror_offset;
+};
 
-    const u32 step = hflip ? -height : height;
-    const u32 first = sprite.name * CELL_HEIGHT<DOUBLE_RES> + (vflip ? height - 1 - row : row) +
-                      hflip * (cells_wide(sprite.size_or_colour) - 1) * height;
+constexpr u32 FLIPS = NAME_HFLIP | NAME_VFLIP;
+constexpr u32 SIZES = SIZE_MASK + 1;
+
+template <bool DOUBLE_RES>
+constexpr auto ROW_ORDERS = [] {
+    std::array<RowOrder, (FLIPS / NAME_HFLIP + 1) * SIZES> orders{};
+    for (u32 i = 0; i < orders.size(); ++i) {
+        const u32 size = i % SIZES, name = i / SIZES * NAME_HFLIP;
+        const bool hflip = name & NAME_HFLIP, vflip = name & NAME_VFLIP;
+        const int height = cells_high(size) * CELL_HEIGHT<DOUBLE_RES>;
+        orders[i] = {s16((vflip + hflip * (cells_wide(size) - 1)) * height),
+                     s16(hflip ? -height : height), s16(-vflip), s16(name_mirror_offset(name))};
+    }
+    return orders;
+}();
+
+// Draws a sprite's leftmost `cells`.
+template <bool DOUBLE_RES, bool SHADOW>
+Pixels draw_sprite(LineBuffer& line, const SpriteLineEntry& sprite, int cells) {
+    const RowOrder& order = ROW_ORDERS<DOUBLE_RES>[(sprite.name & FLIPS) / NAME_HFLIP * SIZES +
+                                                   sprite.size_or_colour % SIZES];
+    const u32 row = cell_row_in_field<DOUBLE_RES>(sprite.row, vdp_odd_field);
+    const u32 first = sprite.name * CELL_HEIGHT<DOUBLE_RES> + order.first + (row ^ order.invert);
     const auto cell_row = [&](int cell) {
-        const u32 index = (first + cell * step) % TILE_CACHE_MIRRORED;
-        return render_tile_cache[index + name_mirror_offset(sprite.name)];
+        const u32 index = (first + cell * order.step) % TILE_CACHE_MIRRORED;
+        return render_tile_cache[index + order.mirror_offset];
     };
 
     const Pixels attributes = Pixels{} + s8(name_attributes(sprite.name));

@@ -17,10 +17,22 @@ constexpr std::array<u16, 20> SLOTS_H40 = {
     2356, 2484, 2612, 2868, 2996, 3124, 3364, 3380, 3772, 4240,
 };
 
-void drain(u32 time, const auto& slots) {
+// How many slots of the line have passed, at every second clock: all of them fall on even ones.
+template <const auto& slots>
+constexpr auto SLOTS_PASSED = [] {
+    std::array<u8, MASTER_CLOCKS_PER_LINE / 2> counts{};
+    u8 passed = 0;
+    for (u32 clock = 0; clock < MASTER_CLOCKS_PER_LINE; clock += 2) {
+        counts[clock / 2] = passed += clock == slots[passed];
+    }
+    return counts;
+}();
+
+template <const auto& slots>
+void drain(u32 time) {
     const s32 line = time / MASTER_CLOCKS_PER_LINE, slots_per_line = slots.size() - 2;
     const u16 clock = time % MASTER_CLOCKS_PER_LINE;
-    const s32 passed = std::ranges::count_if(slots, [=](u16 slot) { return slot <= clock; });
+    const s32 passed = SLOTS_PASSED<slots>[clock / 2];
 
     const s32 words = (line * slots_per_line + passed - vdp_fifo_slots_used) >> vdp_fifo_slot_shift;
     if (words > 0) {
@@ -37,7 +49,7 @@ void drain(u32 time, const auto& slots) {
 
 void vdp_empty_fifo() { vdp_fifo_count = vdp_fifo_slots_used = 0; }
 
-void vdp_drain_fifo(u32 time) { vdp_h40() ? drain(time, SLOTS_H40) : drain(time, SLOTS_H32); }
+void vdp_drain_fifo(u32 time) { vdp_h40() ? drain<SLOTS_H40>(time) : drain<SLOTS_H32>(time); }
 
 void vdp_occupy_fifo() {
     vdp_drain_fifo(cpu_main.cycle_count);
