@@ -1,4 +1,6 @@
 // Mode 5's background: two scrolling planes, and the window that replaces a part of plane A.
+#include <utility>
+
 #include "video/mode5_cell.h"
 #include "video/render.h"
 #include "video/vdp_memory.h"
@@ -9,7 +11,8 @@ namespace {
 constexpr int COLUMN_WIDTH = 2 * TILE_SIZE;
 constexpr u32 PAIR_BYTES = 4;
 
-enum Plane { PLANE_A, PLANE_B };  // in the order of the scroll tables
+// The planes are in the order of the scroll tables.
+enum Layer { PLANE_A, PLANE_B, WINDOW, LAYERS };
 
 // The columns that a layer covers.
 struct WindowClip {
@@ -49,26 +52,17 @@ void draw_pair(LineBuffer& line, int x, CellPair pair) {
     }
 }
 
-// Four columns, which are drawn together.
-struct EightCells {
-    u16x8 names, rows;
-};
-
-EightCells gather_cells(int column, auto fetch) {
-    const CellPair a = fetch(column), b = fetch(column + 1);
-    const CellPair c = fetch(column + 2), d = fetch(column + 3);
-    const u32x4 rows = {a.row, b.row, c.row, d.row};
-    return {u16x8(u32x4{a.names, b.names, c.names, d.names}), u16x8(rows | rows << 16)};
-}
-
-// Draws what is fetched for each column, moved right by `fine` pixels.
+// Draws the pair that `fetch` gives for each column, moved right by `fine` pixels.
 template <bool DOUBLE_RES>
-[[gnu::always_inline]] inline void draw_columns(LineBuffer& line, WindowClip clip, int fine,
-                                                auto fetch, auto fetch_eight) {
+void draw_columns(LineBuffer& line, WindowClip clip, int fine, auto fetch) {
     int column = clip.left;
     for (; column + 4 <= clip.right; column += 4) {
-        const auto [names, rows] = fetch_eight(column);
-        line.store_cells(column * COLUMN_WIDTH + fine, cache_row<DOUBLE_RES>(names, rows),
+        const CellPair a = fetch(column), b = fetch(column + 1);
+        const CellPair c = fetch(column + 2), d = fetch(column + 3);
+        const auto names = u16x8(u32x4{a.names, b.names, c.names, d.names});
+        const u32x4 rows = {a.row, b.row, c.row, d.row};
+        line.store_cells(column * COLUMN_WIDTH + fine,
+                         cache_row<DOUBLE_RES>(names, u16x8(rows | rows << 16)),
                          name_attributes(names));
     }
     for (; column < clip.right; ++column) {
@@ -76,30 +70,59 @@ template <bool DOUBLE_RES>
     }
 }
 
-// A line of pixels through a name table, whose row repeats without end.
-struct NameRow {
-    u32 address, column_mask, row;
-    int first_column = 0;
-
-    u16 address_of(int column) const {
-        return address + ((first_column + column) & column_mask) * PAIR_BYTES;
+// A row of a name table serves eight lines, so it is decoded once for all of them. Its start is
+// repeated after its end, far enough that no line has to wrap.
+template <bool DOUBLE_RES>
+class DecodedRow {
+public:
+    void select(u32 address, u32 column_mask) {
+        const Source source{address, column_mask, render_vram_version};
+        if (source != source_) decode(source);
     }
-    CellPair operator()(int column) const { return {vdp_vram_pair(address_of(column)), row}; }
 
-    EightCells eight_cells(int column) const {
-        const u32 first = address_of(column);
-        if (address_of(column + 3) != first + 3 * PAIR_BYTES) [[unlikely]] {
-            return {gather_cells(column, *this).names, u16x8{} + u16(row)};
+    // Draws `count` columns, each with this row of its cells.
+    void draw(LineBuffer& line, int x, u32 first_column, u32 count, u32 row) const {
+        const u32 first = first_column & source_.column_mask;
+        const auto top_rows = std::span{top_rows_}.subspan(first, count);
+        const auto attributes = std::span{attributes_}.subspan(first, count);
+        const auto codes = line.span(x, count * COLUMN_WIDTH);
+#pragma GCC unroll 4
+        for (std::size_t i = 0; i < count; ++i) {
+            const u32 rows = top_rows[i] ^ (row | row << 16);
+            const Pixels colours =
+                join_rows(render_tile_cache[rows & 0xFFFF], render_tile_cache[rows >> 16]);
+            store_to(codes, i * COLUMN_WIDTH, colours | attributes[i]);
         }
-        return {load_from<u16x8>(vdp_vram, first), u16x8{} + u16(row)};
     }
+
+private:
+    static constexpr u32 WIDEST_PLANE = 64, WIDEST_LINE = VDP_WIDTH_H40 / COLUMN_WIDTH;
+
+    struct Source {
+        u32 address, column_mask;
+        u64 vram_version;
+        bool operator==(const Source&) const = default;
+    };
+
+    [[gnu::noinline]] void decode(Source source) {
+        source_ = source;
+        for (u32 column = 0; column < source.column_mask + WIDEST_LINE; column += 4) {
+            const u16 address = source.address + (column & source.column_mask) * PAIR_BYTES;
+            const auto names = load_from<u16x8>(vdp_vram, address);
+            const u16x8 rows = cache_row<DOUBLE_RES>(names, u16x8{});
+            std::memcpy(std::span{top_rows_}.subspan(column, 4).data(), &rows, sizeof rows);
+            const std::array<Pixels, 4> spread = spread_attributes(name_attributes(names));
+            for (u32 i = 0; i < spread.size(); ++i) attributes_[column + i] = spread[i];
+        }
+    }
+
+    Source source_;
+    std::array<u32, WIDEST_PLANE + WIDEST_LINE> top_rows_;  // of a pair, in the tile cache
+    std::array<Pixels, WIDEST_PLANE + WIDEST_LINE> attributes_;
 };
 
 template <bool DOUBLE_RES>
-[[gnu::always_inline]] inline void draw_row(LineBuffer& line, WindowClip clip, int fine,
-                                            const NameRow row) {
-    draw_columns<DOUBLE_RES>(line, clip, fine, row, [=](int at) { return row.eight_cells(at); });
-}
+std::array<DecodedRow<DOUBLE_RES>, LAYERS> decoded_rows;
 
 // The column that scrolls in from the left has no VSRAM entry of its own.
 u32 left_edge_vscroll() {
@@ -108,41 +131,53 @@ u32 left_edge_vscroll() {
 }
 
 template <bool DOUBLE_RES, bool COLUMN_SCROLL>
-void draw_plane(LineBuffer& buffer, Plane plane, WindowClip clip, int line) {
+void draw_plane(LineBuffer& buffer, Layer plane, WindowClip clip, int line) {
     const u32 hscroll_entry = vdp_hscroll_base + (line & vdp_hscroll_line_mask) * PAIR_BYTES;
     const u32 hscroll = vdp_vram_word(hscroll_entry + 2 * plane);
     const int fine = hscroll % COLUMN_WIDTH, coarse = hscroll / COLUMN_WIDTH;
 
     const u32 base = plane == PLANE_A ? vdp_plane_a_base : vdp_plane_b_base;
-    const auto row_at = [=, row_mask = vdp_plane_row_mask, shift = vdp_plane_shift,
-                         column_mask = vdp_plane_col_mask, odd_field = vdp_odd_field](u32 vscroll) {
+    const u32 column_mask = vdp_plane_col_mask;
+    const auto locate = [=, row_mask = vdp_plane_row_mask, shift = vdp_plane_shift,
+                         odd_field = vdp_odd_field](u32 vscroll) {
         constexpr u32 ROWS_WITHIN_8K = 0x1FC0;
         const u32 y = ((DOUBLE_RES ? vscroll / 2 : vscroll) + line) & row_mask;
-        return NameRow{base + (y / TILE_SIZE << shift & ROWS_WITHIN_8K), column_mask,
-                       cell_row_in_field<DOUBLE_RES>(y % TILE_SIZE, odd_field), -coarse};
+        return std::pair{base + (y / TILE_SIZE << shift & ROWS_WITHIN_8K),
+                         cell_row_in_field<DOUBLE_RES>(y % TILE_SIZE, odd_field)};
     };
-    const NameRow first_row = row_at(COLUMN_SCROLL ? left_edge_vscroll() : vdp_vsram[plane]);
 
-    if (fine != 0) {
-        // Beside the window the VDP has no time to fetch this pair, and repeats the next one.
-        const int column = clip.left == 0 ? -1 : clip.left;
-        draw_pair<DOUBLE_RES>(buffer, (clip.left - 1) * COLUMN_WIDTH + fine, first_row(column));
-    }
+    // Fine scrolling brings in a pair on the left. Beside the window the VDP has no time to fetch
+    // it, and repeats the next one.
+    const int edge_column = clip.left == 0 ? -1 : clip.left;
+    const int edge_x = (clip.left - 1) * COLUMN_WIDTH + fine;
+
     if constexpr (COLUMN_SCROLL) {
-        const auto fetch = [=](int at) { return row_at(vdp_vsram[2 * at + plane])(at); };
-        draw_columns<DOUBLE_RES>(buffer, clip, fine, fetch,
-                                 [=](int at) { return gather_cells(at, fetch); });
+        const auto fetch = [=](int column, u32 vscroll) {
+            const auto [names, row] = locate(vscroll);
+            return CellPair{vdp_vram_pair(names + ((column - coarse) & column_mask) * PAIR_BYTES),
+                            row};
+        };
+        if (fine) draw_pair<DOUBLE_RES>(buffer, edge_x, fetch(edge_column, left_edge_vscroll()));
+        draw_columns<DOUBLE_RES>(buffer, clip, fine, [=](int column) {
+            return fetch(column, vdp_vsram[2 * column + plane]);
+        });
     } else {
-        draw_row<DOUBLE_RES>(buffer, clip, fine, first_row);
+        const auto [names, row] = locate(vdp_vsram[plane]);
+        DecodedRow<DOUBLE_RES>& cells = decoded_rows<DOUBLE_RES>[plane];
+        cells.select(names, column_mask);
+        if (fine) cells.draw(buffer, edge_x, edge_column - coarse, 1, row);
+        cells.draw(buffer, edge_x + COLUMN_WIDTH, clip.left - coarse, clip.right - clip.left, row);
     }
 }
 
 template <bool DOUBLE_RES>
 void draw_window(WindowClip clip, int line) {
-    const u32 columns = vdp_h40() ? 32 : 16;
-    draw_row<DOUBLE_RES>(render_layer, clip, 0,
-                         {vdp_window_base + line / TILE_SIZE * columns * PAIR_BYTES, ~0u,
-                          cell_row_in_field<DOUBLE_RES>(line % TILE_SIZE, vdp_odd_field)});
+    constexpr u32 COLUMNS_H40 = 32, COLUMNS_H32 = 16;
+    const u32 row_bytes = (vdp_h40() ? COLUMNS_H40 : COLUMNS_H32) * PAIR_BYTES;
+    DecodedRow<DOUBLE_RES>& cells = decoded_rows<DOUBLE_RES>[WINDOW];
+    cells.select(vdp_window_base + line / TILE_SIZE * row_bytes, COLUMNS_H40 - 1);
+    cells.draw(render_layer, clip.left * COLUMN_WIDTH, clip.left, clip.right - clip.left,
+               cell_row_in_field<DOUBLE_RES>(line % TILE_SIZE, vdp_odd_field));
 }
 
 bool in_window_rows(int line) {

@@ -33,6 +33,15 @@ constexpr u8 RENDER_BLACK_PIXEL = 0xFF;  // no mode gives this code a colour
 inline Pixels transparent(Pixels codes) { return (codes & s8(PIXEL_COLOUR)) == 0; }
 inline Pixels marked_by_sprite(Pixels codes) { return codes < 0; }
 
+// Doubled three times, the attributes of each of eight cells cover its eight pixels.
+inline std::array<Pixels, 4> spread_attributes(u16x8 attributes) {
+    attributes *= 0x0101;
+    const auto left = u32x4(zip_low(attributes, attributes));
+    const auto right = u32x4(zip_high(attributes, attributes));
+    return {Pixels(zip_low(left, left)), Pixels(zip_high(left, left)),
+            Pixels(zip_low(right, right)), Pixels(zip_high(right, right))};
+}
+
 // A line of codes. Its margins take the side borders and whatever is drawn across an edge.
 class LineBuffer {
 public:
@@ -52,14 +61,8 @@ public:
             const u32 both = rows[first / 4] >> first % 4 * 16;
             return join_rows(render_tile_cache[both & 0xFFFF], render_tile_cache[both >> 16]);
         };
-        // Doubled three times, a cell's attributes cover its eight pixels.
-        attributes *= 0x0101;
-        const auto left = u32x4(zip_low(attributes, attributes));
-        const auto right = u32x4(zip_high(attributes, attributes));
-        store(x, two_cells(0) | Pixels(zip_low(left, left)));
-        store(x + 2 * TILE_SIZE, two_cells(2) | Pixels(zip_high(left, left)));
-        store(x + 4 * TILE_SIZE, two_cells(4) | Pixels(zip_low(right, right)));
-        store(x + 6 * TILE_SIZE, two_cells(6) | Pixels(zip_high(right, right)));
+        const std::array<Pixels, 4> spread = spread_attributes(attributes);
+        for (int i = 0; i < 4; ++i) store(x + i * PIXELS_PER_VECTOR, two_cells(2 * i) | spread[i]);
     }
 
 private:

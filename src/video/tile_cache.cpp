@@ -12,6 +12,7 @@ namespace {
 constexpr u32 ROW_BYTES = TILE_BYTES / TILE_SIZE;
 
 void expand_marked_tiles(auto expand_tile) {
+    ++render_vram_version;
     for (u32 groups = std::exchange(render_dirty_groups, 0); groups; groups &= groups - 1) {
         const u32 group = std::countr_zero(groups);
         for (u64 tiles = std::exchange(render_dirty_tiles[group], 0); tiles; tiles &= tiles - 1) {

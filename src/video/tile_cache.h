@@ -19,6 +19,9 @@ constexpr u32 TILES_PER_GROUP = 64;
 inline std::array<u64, TILE_COUNT / TILES_PER_GROUP> render_dirty_tiles;
 inline u32 render_dirty_groups;
 
+// Counts the expansions. While it stands still and no tile is marked, VRAM has not changed.
+inline u64 render_vram_version;
+
 inline void render_mark_tile_dirty(u16 address) {
     const u32 tile = address / TILE_BYTES;
     render_dirty_tiles[tile / TILES_PER_GROUP] |= u64{1} << tile % TILES_PER_GROUP;
