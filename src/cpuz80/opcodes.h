@@ -22,7 +22,6 @@ constexpr HandlerTable make_table(auto handler_of) {
     return make_table(handler_of, std::make_index_sequence<HandlerTable{}.size()>{});
 }
 
-extern const HandlerTable cpuz80_table_cb;
 extern const HandlerTable cpuz80_table_ed;
 extern const HandlerTable cpuz80_table_dd;
 extern const HandlerTable cpuz80_table_fd;

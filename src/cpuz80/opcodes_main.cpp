@@ -6,6 +6,7 @@
 #include "cpuz80/alu.h"
 #include "cpuz80/memory.h"
 #include "cpuz80/opcodes.h"
+#include "cpuz80/opcodes_cb.h"
 #include "cpuz80/timing.h"
 
 namespace z80 {
@@ -189,9 +190,12 @@ void prefix_index() {
 // In DD CB d xx the opcode comes last, and is read like an operand.
 template <Pair hl>
 void prefix_cb() {
-    if (hl == HL) return cpuz80_table_cb[fetch_opcode()]();
-    locate_operand<MEMORY, hl>();
-    cpuz80_table_xycb[fetch_byte()]();
+    if constexpr (hl == HL) {
+        dispatch<256>(fetch_opcode(), []<u32 opcode> { execute_cb<opcode, HL>(); });
+    } else {
+        locate_operand<MEMORY, hl>();
+        cpuz80_table_xycb[fetch_byte()]();
+    }
 }
 
 template <u8 opcode, Pair hl>
@@ -297,8 +301,16 @@ constinit const HandlerTable cpuz80_table_fd = table_for<IY>();
         }
         progress.restate();
         cpu_z80.ei_shadow = 0;
-        dispatch<256>(fetch_opcode(), [&]<u32 opcode> {
-            execute<opcode, HL>();
+
+        // Testing for this prefix spares the short instructions behind it one of two jump tables.
+        const u8 first = fetch_opcode();
+        if (first == PREFIX_CB) {
+            execute<PREFIX_CB, HL>();
+            progress = {};
+            continue;
+        }
+        dispatch<256>(first, [&]<u32 opcode> {
+            if constexpr (opcode != PREFIX_CB) execute<opcode, HL>();
             progress = {};
         });
     }
