@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 #include "cart/backup.h"
 #include "cart/banks.h"
@@ -64,7 +65,10 @@ void cart_clear_slot() {
 
 void cart_eject() {
     cart_clear_slot();
-    cartridge.rom.fill(0);
+
+    // Before the first game the buffer is clear, and the host has not yet had to provide its pages.
+    static bool buffer_used = false;
+    if (std::exchange(buffer_used, true)) cartridge.rom.fill(0);
     cartridge.saved_bank0_base = nullptr;
     cartridge.rom_size = 0;
     cartridge.rom_mask = 0;
