@@ -6,6 +6,8 @@
 using testing::Each;
 using testing::ElementsAre;
 
+namespace {
+
 TEST(BatteryRam, LiesInTheSaveFileInAddressOrder) {
     Probe writer;
     writer.expect16(0x200000, 0xFFFF).write16(0x200000, 0x1234).write8(0x20FFFF, 0x56);
@@ -121,3 +123,5 @@ TEST(BatteryRam, IsAbsentFromAnImageThatFillsItsPlace) {
         EXPECT_EQ(console.save_ram().size(), 0u);
     }
 }
+
+}  // namespace

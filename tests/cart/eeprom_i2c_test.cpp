@@ -92,8 +92,6 @@ struct Master {
 
 const Cart CHIP_256_BYTES{.serial = " T-081326-00"};
 
-}  // namespace
-
 TEST(EepromI2c, SavesAtTheAddressedOffsetsAndReadsThemInAnotherRun) {
     const struct {
         Cart cart;
@@ -173,13 +171,13 @@ TEST(EepromI2c, MovesOnEachTimeALastBitIsSampled) {
 TEST(EepromI2c, LeavesTheRestOfItsBankToTheRom) {
     Probe probe;
     probe.write16(0x204100, 0).expect_page(0x20, 0x20).expect8(0x204101, 0x41);
-    probe.z80_write8(0x200001, 0x02)
-        .z80_expect8(0x200001, 0)
-        .write8(0x200001, 3)
-        .expect8(0x200001, 1);
+    probe.z80_write8(0x200001, 0x02).z80_expect8(0x200001, 0);
+    probe.write8(0x200001, 3).expect8(0x200001, 1);
     probe.check({.size = 3 * MB, .serial = " G-4060  -00"});
 }
 
 TEST(EepromI2c, IsNotFittedToAnotherGameWithTheSameSerial) {
     Probe{}.write8(0x200001, 0x5A).expect8(0x200001, 0x5A).check({.serial = " T-12046 -00"});
 }
+
+}  // namespace

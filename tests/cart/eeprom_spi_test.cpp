@@ -42,8 +42,6 @@ std::map<u32, u8> written_by(const Probe& probe) {
     return written;
 }
 
-}  // namespace
-
 TEST(EepromSpi, WritesWithinAPageOnlyWhileEnabled) {
     Probe probe;
     command(probe, {WRITE, 0x00, 0x10, 0x11});
@@ -96,3 +94,5 @@ TEST(EepromSpi, IgnoresItsLinesWhileHeldAndUnknownCommandsAltogether) {
     command(probe, {0x05, 0x66});
     EXPECT_EQ(written_by(probe), (std::map<u32, u8>{{0x0005, 0x66}}));
 }
+
+}  // namespace

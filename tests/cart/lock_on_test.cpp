@@ -46,21 +46,15 @@ void check_before_and_after_reset(const Probe& probe, const ConsoleSetup& setup,
 }
 
 void enter_genie_code(Probe& menu, u32 code, u32 address, u16 data) {
-    menu.write16(4 + 6 * code, address >> 16)
-        .write16(6 + 6 * code, address)
-        .write16(8 + 6 * code, data);
+    menu.write16(4 + 6 * code, address >> 16);
+    menu.write16(6 + 6 * code, address).write16(8 + 6 * code, data);
 }
-
-}  // namespace
 
 TEST(GameGenie, ShowsItsRomItsRegistersOrTheGame) {
     Probe menu;
     menu.expect_page(0, DEVICE_PAGE).expect16(0xC100, stamp(DEVICE_PAGE << 16 | 0x4100));
-    menu.write16(0, 0x0200)
-        .expect16(0x3E, 0)
-        .write8(0x3E, 0x12)
-        .write8(0x7F, 0x34)
-        .expect16(0x103E, 0x1234);
+    menu.write16(0, 0x0200).expect16(0x3E, 0).write8(0x3E, 0x12);
+    menu.write8(0x7F, 0x34).expect16(0x103E, 0x1234);
     menu.write16(2, 0x8000).expect8(2, 0x80).expect8(3, 0x01).z80_expect8(0x4100, DEVICE_PAGE);
     menu.write16(0, 0x0600).expect_page(0, 0).expect_code(0, 0);
     menu.write16(0, 0x0000).expect_page(0, DEVICE_PAGE).write16(0, 0x0300);
@@ -112,10 +106,8 @@ TEST(ActionReplay, PatchesAllFourCodesAtEachStartUntilAReset) {
     menu.expect_page(0, DEVICE_PAGE).expect16(0x02ACF0, stamp(0x02ACF0)).expect_page(0x03, 0x03);
     menu.write16(0x010000, 0x1234).write16(0x010002, 0x5678).write16(0x010004, 0xC1FF);
     menu.write16(0x010014, 0x4321).write16(0x010016, 0xA080).write16(0x010018, 0x0100);
-    menu.write8(0x010006, 0xFF)
-        .write8(0x010007, 0xFF)
-        .write16(0x010026, 0xFFFF)
-        .expect_page(0, DEVICE_PAGE);
+    menu.write8(0x010006, 0xFF).write8(0x010007, 0xFF);
+    menu.write16(0x010026, 0xFFFF).expect_page(0, DEVICE_PAGE);
     menu.write16(0x010006, 0xFFFF).expect_page(0, 0).expect16(0x02ACF0, 0x1234);
     menu.expect16(0x034100, 0x4321).expect16(0, 0);
     menu.write16(0x010002, 0x5679).expect16(0x02ACF0, stamp(0x02ACF0)).expect16(0x02ACF2, 0x1234);
@@ -136,10 +128,8 @@ TEST(ActionReplay, ProModelsHaveWordWideRamEvenOverALargeGame) {
 TEST(ActionReplay, LaterProModelHasOnlyASwitch) {
     Probe menu;
     menu.write16(0x010006, 0xFFFF).write16(0x100078, 0xFFFE).write16(0x10007A, 0xFFFF);
-    menu.expect_page(0, DEVICE_PAGE)
-        .write16(0x100078, 0xFFFF)
-        .expect_page(0, 0)
-        .expect16(0, 0x00FF);
+    menu.expect_page(0, DEVICE_PAGE).write16(0x100078, 0xFFFF);
+    menu.expect_page(0, 0).expect16(0, 0x00FF);
     check_before_and_after_reset(menu, action_replay(menu, 64 * KB, 0x60));
 }
 
@@ -162,9 +152,8 @@ TEST(SonicKnuckles, ShowsItselfTheGameAndItsUpperRom) {
 
 TEST(LockOn, PadsAShortFile) {
     Probe probe;
-    probe.expect16(0x40FE, stamp(DEVICE_PAGE << 16 | 0x40FE))
-        .expect16(0x4100, 0xC0FF)
-        .expect16(0x7FFE, 0xFFFF);
+    probe.expect16(0x40FE, stamp(DEVICE_PAGE << 16 | 0x40FE));
+    probe.expect16(0x4100, 0xC0FF).expect16(0x7FFE, 0xFFFF);
     probe.check({}, game_genie(probe, 0x4101));
     probe.check({}, sonic_knuckles(probe, 0x4101));
 }
@@ -225,3 +214,5 @@ TEST(LockOn, IsGoneFromAMegaCdWithAnEmptySlot) {
     ASSERT_TRUE(console.load(bios.game({.size = 128 * KB, .type = "BR"})));
     bios.check(console);
 }
+
+}  // namespace

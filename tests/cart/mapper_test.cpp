@@ -24,8 +24,6 @@ void check_resumed_and_reset(const Probe& probe, const Cart& cart) {
     probe.check(console);
 }
 
-}  // namespace
-
 TEST(CartMapper, SwitchesSevenWindowsOf512K) {
     Probe probe;
     probe.expect_page(0x08, 0x08).write8(0xA130F3, 5).write8(0xA130F1, 5).z80_write8(0xA130FF, 9);
@@ -36,10 +34,8 @@ TEST(CartMapper, SwitchesSevenWindowsOf512K) {
 
 TEST(CartMapper, WrapsPagesBeyondTheLargestImage) {
     Probe probe;
-    probe.write8(0xA130F3, 21)
-        .expect_page(0x08, 0x08)
-        .write16(0xA130F2, 0xFFF3)
-        .expect_page(0x0F, 0x1F);
+    probe.write8(0xA130F3, 21).expect_page(0x08, 0x08);
+    probe.write16(0xA130F2, 0xFFF3).expect_page(0x0F, 0x1F);
     probe.pause().expect_page(0x30, 0x00).expect_page(0x31, 0x4E);
     Console console{probe.game(PAGES_512K)};
     Bytes state = probe.state_at_pause(console);
@@ -132,34 +128,23 @@ TEST(CartMapper, Sf001HasThreeModesAndALock) {
 
 TEST(CartMapper, Sf002MirrorsItsLowerHalf) {
     Probe probe;
-    probe.write8(0x2000, 0x80)
-        .expect_page(0x20, 0x00)
-        .expect_page(0x3B, 0x1B)
-        .expect_page(0x3C, 0x3C);
+    probe.write8(0x2000, 0x80).expect_page(0x20, 0x00);
+    probe.expect_page(0x3B, 0x1B).expect_page(0x3C, 0x3C);
     probe.write16(0x2000, 0x7F).expect_page(0x20, 0x20).check(sf_cart("-002"));
 }
 
 TEST(CartMapper, Sf004SwitchesPagesModesAndRam) {
     Probe probe;
-    probe.expect_page(0x05, 0x01)
-        .expect_open16(0x200000)
-        .expect_open16(0x300000)
-        .write8(0x200001, 1);
-    probe.write8(0x0D00, 0x80)
-        .expect8(0x200001, 0xFF)
-        .write8(0x200001, 0x5A)
-        .expect8(0x2F0001, 0x5A);
+    probe.expect_page(0x05, 0x01).expect_open16(0x200000);
+    probe.expect_open16(0x300000).write8(0x200001, 1);
+    probe.write8(0x0D00, 0x80).expect8(0x200001, 0xFF);
+    probe.write8(0x200001, 0x5A).expect8(0x2F0001, 0x5A);
     probe.write8(0x0D00, 0x00).expect_open8(0x200001);
-    probe.write8(0x0F00, 0x30)
-        .expect_page(0x00, 0x0C)
-        .expect_page(0x1F, 0x0F)
-        .expect8(0xA13001, 0x30);
+    probe.write8(0x0F00, 0x30).expect_page(0x00, 0x0C);
+    probe.expect_page(0x1F, 0x0F).expect8(0xA13001, 0x30);
     probe.write8(0x0E00, 0xC0).expect_page(0x13, 0x1F).expect_open16(0x144100);
-    probe.write8(0x0F00, 0x70)
-        .write8(0x0D00, 0x80)
-        .pause()
-        .write8(0x200001, 0x77)
-        .expect8(0x200001, 0x77);
+    probe.write8(0x0F00, 0x70).write8(0x0D00, 0x80).pause();
+    probe.write8(0x200001, 0x77).expect8(0x200001, 0x77);
     probe.expect_page(0x03, 0x1F).expect_page(0x04, 0x00).expect8(0xA13001, 0x70);
     probe.write8(0x0E00, 0xA0).expect_open16(0x004100);
     probe.write8(0x0E00, 0x00).expect_page(0x14, 0x1C);
@@ -175,3 +160,5 @@ TEST(CartMapper, T5740SwitchesThreeWindowsAndMirrorsItsHeader) {
     probe.expect8(0x018201, 0x82).expect8(0x0180FF, 0x80);
     check_resumed_and_reset(probe, {.size = 5 * MB, .serial = " T-574023-00"});
 }
+
+}  // namespace

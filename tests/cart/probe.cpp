@@ -16,18 +16,12 @@ constexpr u32 CODE_SIZE = 16 * KB;
 constexpr u32 SAMPLED_WORD = 0x4100;
 constexpr u32 ROUTINE = 0x7F00;  // in each 32 KB: returns its own stamp
 
-void put_word(Bytes& image, std::size_t offset, u32 word) {
-    image.at(offset) = high_byte(word);
-    image.at(offset + 1) = low_byte(word);
-}
-
 void declare_ram(Bytes& image, const DeclaredRam& ram) {
-    std::size_t offset = 0x1B0;
-    for (const u32 word : {u32{make_word('R', 'A')}, u32{make_word(ram.chip_type, 0x20)},
-                           ram.start >> 16, ram.start, ram.end >> 16, ram.end}) {
-        put_word(image, offset, word);
-        offset += 2;
-    }
+    constexpr std::size_t RECORD = 0x1B0;
+    put_word(image, RECORD, make_word('R', 'A'));
+    put_word(image, RECORD + 2, make_word(ram.chip_type, ' '));
+    put_long(image, RECORD + 4, ram.start);
+    put_long(image, RECORD + 8, ram.end);
 }
 
 u16 z80_window(u32 address) { return 0x8000 | (address & 0x7FFF); }

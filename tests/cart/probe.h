@@ -7,13 +7,9 @@
 
 #include "host/console.h"
 #include "host/program_68k.h"
+#include "host/state_layout.h"
 
 constexpr u32 BACKUP_CONTROL = 0xA130F1;
-
-// Where the cartridge's block starts in a Mega Drive's state: 64 bank bytes, then 4 registers.
-constexpr std::size_t STATE_CART_BANKS = 144388;
-constexpr std::size_t STATE_CART_REGISTERS = STATE_CART_BANKS + 64;
-constexpr std::size_t STATE_CART_END = STATE_CART_REGISTERS + 4;
 
 // Above its first 16 KB, every word of a stamped image says where in the image it is.
 constexpr u16 stamp(u32 offset) { return static_cast<u16>(offset >> 8); }

@@ -19,8 +19,6 @@ Cart asic_cart(std::size_t size = MB) {
             }};
 }
 
-}  // namespace
-
 TEST(CartProtection, FixedKeysReadBack) {
     constexpr u32 KEY = 0x400000, TIME = 0xA13000;
     const struct {
@@ -93,10 +91,8 @@ TEST(CartProtection, CounterIsSetABitAtATime) {
     Probe probe;
     probe.expect16(0x400002, 0xFFFF).write16(0x400004, 1).write16(0x40000A, 1).write16(0x400004, 0);
     probe.write16(0x400002, 1).write16(0x40000C, 1).expect16(0x400002, 0x08);
-    probe.write16(0x400006, 1)
-        .write16(0x400008, 1)
-        .expect16(0x400012, 0x0E)
-        .expect_open16(0x400004);
+    probe.write16(0x400006, 1).write16(0x400008, 1);
+    probe.expect16(0x400012, 0x0E).expect_open16(0x400004);
     probe.write16(0x400000, 1).expect8(0x400003, 0xFF).check(listed(0x0000, 0xC2F0));
 }
 
@@ -117,13 +113,10 @@ TEST(CartProtection, AsicComputes) {
     probe.expect16(0x670002, 0x4A);
 
     // Commands: load the second result, then mix two arguments into the first.
-    probe.write16(0x600000, 1)
-        .write16(0x600002, 0x57)
-        .expect16(0x660004, 0x56)
-        .expect16(0x660006, 0x57);
-    probe.write16(0x600000, 0)
-        .write16(0x600002, 0x0F)
-        .expect16(0x660000, (0x57 ^ 0xFF ^ 0x0F) & 0xFE);
+    probe.write16(0x600000, 1).write16(0x600002, 0x57);
+    probe.expect16(0x660004, 0x56).expect16(0x660006, 0x57);
+    probe.write16(0x600000, 0).write16(0x600002, 0x0F);
+    probe.expect16(0x660000, (0x57 ^ 0xFF ^ 0x0F) & 0xFE);
 
     // Reading the logic's first word latches a result.
     probe.write16(0x670000, 0x80).expect16(0x670000, 0xCA).expect16(0x660002, 0x65);
@@ -140,10 +133,8 @@ TEST(CartProtection, AsicSwitchesPagesAndKeepsItsUnusedBanksOpen) {
     Probe probe;
     probe.pause().expect_page(0x09, 0x01).expect_open16(0x100000).expect_open16(0x200000);
     probe.write16(0x200000, 0).write16(0x610002, 0).write16(0x670000, 0x08).expect_page(0x60, 0x0F);
-    probe.write16(0x610002, 0x80)
-        .write16(0x670000, 0x08)
-        .expect_page(0x60, 0x0A)
-        .expect_page(0x68, 0x0A);
+    probe.write16(0x610002, 0x80).write16(0x670000, 0x08);
+    probe.expect_page(0x60, 0x0A).expect_page(0x68, 0x0A);
     probe.write16(0x600000, 7).write16(0x600002, 0x14).expect_page(0x61, 0x0D);
     probe.expect_code(0x690000, 0x0D0000).expect_page(0x62, 0x0F).check_resumed(asic_cart());
 
@@ -186,3 +177,5 @@ TEST(CartProtection, PadRegisterBoardKeepsItsBankThroughAState) {
     EXPECT_EQ(console.save_ram()[0x3000], 0x12);
     EXPECT_EQ(std::ranges::count(console.save_ram(), 0xFF), 64 * KB - 1);
 }
+
+}  // namespace

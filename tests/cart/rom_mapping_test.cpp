@@ -3,6 +3,8 @@
 
 #include "cart/probe.h"
 
+namespace {
+
 TEST(CartRom, IsPaddedToAPowerOfTwoAndRepeated) {
     Probe probe;
     probe.expect_page(0x10, 0x10).expect16(0x110000, 0xFFFF).expect16(0x1FFFFE, 0xFFFF);
@@ -71,12 +73,11 @@ TEST(JCart, HasPadPortsWhenListedAndSmallEnough) {
 }
 
 TEST(JCart, GivesPortBBackAfterAnyNumberOfBringUps) {
-    constexpr u32 PORT_B_DATA = 0xA10005;
     constexpr unsigned EMPTY_PORT = 0;
 
     // With TH low a pad pulls two lines down, and an empty port none.
     const auto port_b_reads = [](u8 value) {
-        return Probe{}.write8(0xA1000B, 0x40).write8(PORT_B_DATA, 0).expect8(PORT_B_DATA, value);
+        return Probe{}.write8(control_of(DATA_B), 0x40).write8(DATA_B, 0).expect8(DATA_B, value);
     };
     const Probe pad = port_b_reads(0x33), nothing = port_b_reads(0x3F);
 
@@ -102,3 +103,5 @@ TEST(CartOnMegaCd, LeavesTheExpansionBanksToTheMegaCd) {
     probe.check_resumed({.title = "FLUX Virtua Racing", .checksum = 0, .computed_checksum = 0xED61},
                         setup);
 }
+
+}  // namespace

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "cpu68k/rig.h"
+#include "cpu68k/cpu68k_rig.h"
 
 constexpr u32 CODE = 0x1000, SUPERVISOR_STACK = 0x8000, USER_STACK = 0x9000, DEVICE = 0xC00000;
 constexpr u16 NOP = 0x4E71, RTE = 0x4E73, STOP = 0x4E72, MOVE_TO_SR = 0x46FC;

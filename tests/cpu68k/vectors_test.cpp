@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "cpu68k/rig.h"
+#include "cpu68k/cpu68k_rig.h"
 #include "cpu68k/vector_case.h"
 #include "host/vector_file.h"
 #include "host/vector_tally.h"

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "common/state_stream.h"
-#include "cpuz80/flat_board.h"
+#include "cpuz80/cpuz80_rig.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr u32 T = CPUZ80_CLOCK_MULTIPLIER;
 constexpr u8 NOP = 0x00, HALT = 0x76, EI = 0xFB, DD = 0xDD, ED = 0xED, FD = 0xFD;
 constexpr auto READ = Access::READ, WRITE = Access::WRITE;
 
-struct Z80 : testing::Test, FlatBoard {
+struct Z80 : testing::Test, Z80Rig {
     Z80() { start({}); }
 
     static void start(std::initializer_list<u8> code) {

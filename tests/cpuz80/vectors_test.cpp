@@ -6,7 +6,7 @@
 #include <charconv>
 #include <string>
 
-#include "cpuz80/flat_board.h"
+#include "cpuz80/cpuz80_rig.h"
 #include "host/vector_file.h"
 #include "host/vector_tally.h"
 
@@ -155,15 +155,15 @@ Case parse_case(std::string_view line) {
 }
 
 Fields run(const Case& c) {
-    FlatBoard::power_on();
+    Z80Rig::power_on();
     for (std::size_t i = 0; i < PAIRS.size(); ++i) cpu_z80.*PAIRS[i] = c.before[PC + i];
     for (std::size_t i = 0; i < BYTES.size(); ++i) cpu_z80.*BYTES[i] = c.before[I + i];
     cpu_z80.r_bit7 = cpu_z80.r & 0x80;
-    for (const Access& byte : c.memory_after) FlatBoard::memory[byte.address] = ~byte.data;
-    for (const Access& byte : c.memory_before) FlatBoard::memory[byte.address] = byte.data;
-    if (!c.ports.empty()) FlatBoard::port_input = c.ports[0].data;
+    for (const Access& byte : c.memory_after) Z80Rig::memory[byte.address] = ~byte.data;
+    for (const Access& byte : c.memory_before) Z80Rig::memory[byte.address] = byte.data;
+    if (!c.ports.empty()) Z80Rig::port_input = c.ports[0].data;
 
-    FlatBoard::step();
+    Z80Rig::step();
 
     Fields found{};
     for (std::size_t i = 0; i < PAIRS.size(); ++i) found[PC + i] = cpu_z80.*PAIRS[i];
@@ -183,7 +183,7 @@ bool lists(const std::vector<Access>& memory, const Access& access) {
 std::string bus_differences(const Case& c) {
     std::string wrong;
     std::vector<Access> ports;
-    for (const Access& access : FlatBoard::accesses) {
+    for (const Access& access : Z80Rig::accesses) {
         if (access.kind == Access::PORT_READ || access.kind == Access::PORT_WRITE) {
             ports.push_back(access);
         } else if (!lists(c.memory_before, access) && !lists(c.memory_after, access)) {
@@ -192,7 +192,7 @@ std::string bus_differences(const Case& c) {
     }
     if (ports != c.ports) wrong += " ports " + testing::PrintToString(ports);
     for (const Access& byte : c.memory_after) {
-        if (FlatBoard::memory[byte.address] == byte.data) continue;
+        if (Z80Rig::memory[byte.address] == byte.data) continue;
         wrong += " missing " + testing::PrintToString(byte);
     }
     return wrong;

@@ -1,3 +1,4 @@
+// Forging checksums.
 #include "host/checksums.h"
 
 #include <ogg/ogg.h>
@@ -5,10 +6,9 @@
 
 void forge_checksum(Bytes& image, u16 checksum, std::size_t spare) {
     constexpr std::size_t HEADER_END = 0x200;
-    image[spare] = image[spare + 1] = 0;
+    put_word(image, spare, 0);
     for (std::size_t i = HEADER_END; i < image.size(); ++i) checksum -= image[i] << (i % 2 ? 0 : 8);
-    image[spare] = high_byte(checksum);
-    image[spare + 1] = low_byte(checksum);
+    put_word(image, spare, checksum);
 }
 
 // Runs the CRC backwards over the last four bytes.
@@ -28,8 +28,9 @@ void seal_ogg_pages(std::span<u8> file) {
     while (file.size() >= FIXED_HEADER_SIZE) {
         const std::size_t header_size = FIXED_HEADER_SIZE + file[FIXED_HEADER_SIZE - 1];
         std::size_t size = header_size;
-        for (std::size_t i = FIXED_HEADER_SIZE; i < header_size && i < file.size(); ++i)
+        for (std::size_t i = FIXED_HEADER_SIZE; i < header_size && i < file.size(); ++i) {
             size += file[i];
+        }
         if (size > file.size()) return;
         ogg_page page{file.data(), static_cast<long>(header_size), file.data() + header_size,
                       static_cast<long>(size - header_size)};

@@ -6,21 +6,12 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "host/report.h"
 #include "host/state_layout.h"
 
 namespace {
 
 // Callbacks carry no context, so they go to the console that made the call.
 Console* calling = nullptr;
-
-Report report_at(const Bytes& state, std::size_t offset) {
-    Report entries(load_word(&state[offset + REPORT_COUNT]));
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        entries[i] = load_word(&state.at(offset + REPORT_ENTRIES + 2 * i));
-    }
-    return entries;
-}
 
 // "Label; first|second" has the default "first".
 std::string default_value(const std::string& announcement) {
@@ -231,13 +222,17 @@ u8 Console::ram8_z80_system(u16 address) {
 
 u8 Console::sound_ram8(u16 address) { return save_state()[STATE_SOUND_RAM + address % (8 * KB)]; }
 
-// A state holds the words of either CPU low byte first, so one reader serves both.
-Report Console::report() { return report_at(save_state(), STATE_WORK_RAM); }
+Report Console::report() {
+    const Bytes state = save_state();
+    return read_report(std::span{state}.subspan(STATE_WORK_RAM));
+}
 
 Report Console::sound_cpu_report() {
-    return report_at(save_state(), STATE_SOUND_RAM + REPORT_ADDRESS_SOUND_CPU);
+    const Bytes state = save_state();
+    return read_report(std::span{state}.subspan(STATE_SOUND_RAM + REPORT_ADDRESS_SOUND_CPU));
 }
 
 bool Console::finished() {
-    return load_word(&save_state()[STATE_WORK_RAM + REPORT_MARK]) == REPORT_FINISHED;
+    const Bytes state = save_state();
+    return report_is_finished(std::span{state}.subspan(STATE_WORK_RAM));
 }

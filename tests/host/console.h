@@ -14,9 +14,7 @@
 #include "host/files.h"
 #include "host/library.h"
 #include "host/media.h"
-
-// What a guest has told the test: see report.h for how it does so.
-using Report = std::vector<u16>;
+#include "host/report.h"
 
 struct ConsoleSetup {
     std::map<std::string, std::string> options{};  // the others have their announced defaults

@@ -19,8 +19,6 @@ void write_file(const std::filesystem::path& path, std::span<const u8> contents)
     if (!file.flush()) throw std::runtime_error("cannot write " + path.string());
 }
 
-Bytes text_bytes(std::string_view text) { return {text.begin(), text.end()}; }
-
 TempFolder::TempFolder() {
     std::string name = std::filesystem::temp_directory_path() / "quenlow-XXXXXX";
     if (!mkdtemp(name.data())) throw std::runtime_error("cannot create " + name);

@@ -4,15 +4,11 @@
 #include <filesystem>
 #include <span>
 #include <string>
-#include <vector>
 
-#include "common/types.h"
-
-using Bytes = std::vector<u8>;
+#include "host/bytes.h"
 
 Bytes read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::span<const u8> contents);
-Bytes text_bytes(std::string_view text);
 
 // A new, empty folder that goes away with this object.
 class TempFolder {

@@ -15,10 +15,6 @@ void append_big_endian(Bytes& out, u32 value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(low_byte(value >> shift));
 }
 
-void append_little_endian(Bytes& out, u32 value, int size) {
-    for (int i = 0; i < size; ++i) out.push_back(low_byte(value >> 8 * i));
-}
-
 void append_png_chunk(Bytes& out, std::string_view type, const Bytes& data) {
     append_big_endian(out, data.size());
     const std::size_t start = out.size();
@@ -66,25 +62,28 @@ void write_png(const std::filesystem::path& path, const Picture& picture) {
     write_file(path, file);
 }
 
-void write_wav(const std::filesystem::path& path, const Sound& sound) {
-    constexpr u32 FORMAT_SIZE = 16, PCM = 1, CHANNELS = 2, RATE = 44100, BITS = 16;
-    const u32 data_size = sound.size() * sizeof(StereoSample);
+Bytes as_wav(const Bytes& samples) {
+    constexpr u32 FORMAT_SIZE = 16, PCM = 1, CHANNELS = 2, BITS = 16;
+    Bytes header = text_bytes("RIFF");
+    append_little_endian(header, 20 + FORMAT_SIZE + samples.size(), 4);
+    append(header, "WAVEfmt ");
+    append_little_endian(header, FORMAT_SIZE, 4);
+    append_little_endian(header, PCM, 2);
+    append_little_endian(header, CHANNELS, 2);
+    append_little_endian(header, SAMPLES_PER_SECOND, 4);
+    append_little_endian(header, SAMPLES_PER_SECOND * sizeof(StereoSample), 4);
+    append_little_endian(header, sizeof(StereoSample), 2);
+    append_little_endian(header, BITS, 2);
+    append(header, "data");
+    append_little_endian(header, samples.size(), 4);
+    return header + samples;
+}
 
-    Bytes file = text_bytes("RIFF");
-    append_little_endian(file, 20 + FORMAT_SIZE + data_size, 4);
-    append(file, "WAVEfmt ");
-    append_little_endian(file, FORMAT_SIZE, 4);
-    append_little_endian(file, PCM, 2);
-    append_little_endian(file, CHANNELS, 2);
-    append_little_endian(file, RATE, 4);
-    append_little_endian(file, RATE * sizeof(StereoSample), 4);
-    append_little_endian(file, sizeof(StereoSample), 2);
-    append_little_endian(file, BITS, 2);
-    append(file, "data");
-    append_little_endian(file, data_size, 4);
+void write_wav(const std::filesystem::path& path, const Sound& sound) {
+    Bytes samples;
     for (const auto [left, right] : sound) {
-        append_little_endian(file, left, 2);
-        append_little_endian(file, right, 2);
+        append_little_endian(samples, left, 2);
+        append_little_endian(samples, right, 2);
     }
-    write_file(path, file);
+    write_file(path, as_wav(samples));
 }

@@ -23,7 +23,7 @@ enum Opcode : u16 {
     MOVE_W_IMM_D0 = 0x303C,
     MOVE_W_A0_INC_A1 = 0x3298,
     MOVE_W_IMM_ABS = 0x33FC,
-    MOVE_W_D0_A6_INC = 0x3CC0,
+    MOVE_W_D0_A6_INC = OPCODE_AFTER_READ,
     PUSH_W_IMM = 0x3F3C,
     LEA_PC_A0 = 0x41FA,
     LEA_ABS_A1 = 0x43F9,
@@ -36,6 +36,7 @@ enum Opcode : u16 {
     JSR_ABS = 0x4EB9,
     JMP_ABS = 0x4EF9,
     JMP_A0_D1 = 0x4EF0,
+    ADDQ_B_1_ABS = 0x5239,
     ADDQ_W_1_ABS = 0x5279,
     SUBQ_W_1_STACK = 0x5357,
     SUBQ_L_1_D1 = 0x5381,
@@ -50,13 +51,6 @@ constexpr u16 SCRATCH_PUSH_LIST = 0xC0C0, SCRATCH_POP_LIST = 0x0303;
 
 constexpr u32 CODE_ADDRESS = 0x200, RAM_CODE_ADDRESS = 0xFF8000;
 constexpr int VECTOR_COUNT = 64, FIRST_AUTOVECTOR = 24;
-
-// The V counter shows this value once a frame in every video mode.
-constexpr u8 UNAMBIGUOUS_LINE = 0x10;
-
-void put_long(Bytes& image, std::size_t offset, u32 value) {
-    for (int i = 0; i < 4; ++i) image[offset + i] = low_byte(value >> (24 - 8 * i));
-}
 
 void put_text(Bytes& image, std::size_t offset, std::size_t width, std::string text) {
     text.resize(width, ' ');
@@ -100,6 +94,14 @@ Program68k& Program68k::write32(u32 address, u32 value) {
     return opcodes({MOVE_L_IMM_ABS}).long_word(value).long_word(address);
 }
 
+Program68k& Program68k::increment8(u32 address) {
+    return opcodes({ADDQ_B_1_ABS}).long_word(address);
+}
+
+Program68k& Program68k::increment16(u32 address) {
+    return opcodes({ADDQ_W_1_ABS}).long_word(address);
+}
+
 Program68k& Program68k::read8_unreported(u32 address) {
     return opcodes({CLEAR_D0, MOVE_B_ABS_D0}).long_word(address);
 }
@@ -115,7 +117,7 @@ Program68k& Program68k::read16(u32 address) { return read16_unreported(address).
 Program68k& Program68k::report(u16 value) { return opcodes({MOVE_W_IMM_D0, value}).report_d0(); }
 
 Program68k& Program68k::report_d0() {
-    return opcodes({MOVE_W_D0_A6_INC, ADDQ_W_1_ABS}).long_word(report_address_ + REPORT_COUNT);
+    return opcodes({MOVE_W_D0_A6_INC}).increment16(report_address_ + REPORT_COUNT);
 }
 
 // Lays the data into the code and jumps over it.
@@ -266,8 +268,7 @@ Game Program68k::game(const CartridgeLabel& label) const {
     put_text(rom, 0x150, 48, label.title);
     put_text(rom, 0x180, 2, label.type);
     put_text(rom, 0x182, 12, label.serial);
-    rom[0x18E] = high_byte(label.checksum);
-    rom[0x18F] = low_byte(label.checksum);
+    put_word(rom, 0x18E, label.checksum);
     put_text(rom, 0x190, 16, label.peripherals);
     put_text(rom, 0x1F0, 16, label.region);
     return {label.name, rom};

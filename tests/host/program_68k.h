@@ -1,7 +1,7 @@
 // Assembles a short 68000 guest from a list of bus accesses. Every read is reported to the test.
 //
 //     Program68k program;
-//     program.write8(0xA10009, 0x40).read8(0xA10009);
+//     program.write8(control_of(DATA_A), 0x40).read8(control_of(DATA_A));
 //     EXPECT_THAT(Console{program.game()}.run_to_end(), ElementsAre(0x40));
 //
 // The code holds no address of its own, so it runs wherever it is put. A6 belongs to the report;
@@ -12,18 +12,14 @@
 #include <map>
 #include <optional>
 
+#include "host/addresses.h"
 #include "host/files.h"
 #include "host/report.h"
 
 class ProgramZ80;
 
-constexpr u32 VDP_DATA_PORT = 0xC00000;
-constexpr u32 VDP_CONTROL_PORT = 0xC00004;
-constexpr u32 VDP_HV_PORT = 0xC00008;
-constexpr u32 PSG_PORT = 0xC00011;
-constexpr u32 Z80_AREA = 0xA00000;
-constexpr u32 Z80_BUS_REQUEST = 0xA11100;
-constexpr u32 Z80_RESET_LINE = 0xA11200;
+// Every reported read is followed by this opcode, so this is what an undriven bus holds.
+constexpr u16 OPCODE_AFTER_READ = 0x3CC0;
 
 // What goes round the code to make it a cartridge.
 struct CartridgeLabel {
@@ -47,6 +43,8 @@ public:
     Program68k& write8(u32 address, u8 value);
     Program68k& write16(u32 address, u16 value);
     Program68k& write32(u32 address, u32 value);
+    Program68k& increment8(u32 address);
+    Program68k& increment16(u32 address);
     Program68k& read8(u32 address);
     Program68k& read16(u32 address);
     Program68k& read8_unreported(u32 address);
@@ -60,6 +58,8 @@ public:
 
     Program68k& call(u32 address);
     Program68k& set_sr(u16 value);
+    Program68k& enable_interrupts() { return set_sr(0x2000); }
+    Program68k& disable_interrupts() { return set_sr(0x2700); }
     Program68k& opcodes(std::initializer_list<u16> words);
     Program68k& append(const Program68k& other);
     Program68k& repeat(u16 count, const Program68k& body);
@@ -81,7 +81,7 @@ public:
     Program68k& release_z80();
     Program68k& start_z80(const ProgramZ80& program);
 
-    // Handlers keep the scratch registers and end in RTE. Interrupts start masked: see set_sr().
+    // Handlers keep the scratch registers and end in RTE. Interrupts start disabled.
     Program68k& on_exception(int vector, const Program68k& handler);
     Program68k& on_interrupt(int level, const Program68k& handler);
 

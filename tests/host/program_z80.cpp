@@ -43,10 +43,6 @@ constexpr u16 INTERRUPT_VECTOR = 0x38, NMI_VECTOR = 0x66, FIRST_FREE_ADDRESS = 0
 constexpr u16 RAM_CODE_ADDRESS = 0xD000;
 constexpr u16 STACK_ABOVE_REPORT = 0x3F0;  // within even the SG-1000's 1 KB
 constexpr u16 BANK_REGISTER = 0x6000;
-constexpr u8 PORT_V_COUNTER = 0x7E, PORT_VDP_CONTROL = 0xBF;
-
-// The V counter shows this value once a frame in every video mode.
-constexpr u8 UNAMBIGUOUS_LINE = 0x10;
 
 }  // namespace
 
@@ -108,8 +104,8 @@ ProgramZ80& ProgramZ80::wait_until_port(u8 port, u8 mask, u8 value) {
 
 ProgramZ80& ProgramZ80::wait_line(u8 v_counter) {
     const std::size_t start = code_.size();
-    opcodes({IN_A_N, PORT_V_COUNTER, CP_N, v_counter}).loop_back_if(JR_Z, start);
-    return wait_until_port(PORT_V_COUNTER, 0xFF, v_counter);
+    opcodes({IN_A_N, MS_V_COUNTER, CP_N, v_counter}).loop_back_if(JR_Z, start);
+    return wait_until_port(MS_V_COUNTER, 0xFF, v_counter);
 }
 
 ProgramZ80& ProgramZ80::wait_frames(int count) {
@@ -123,12 +119,12 @@ ProgramZ80& ProgramZ80::loop_from_here() {
 }
 
 ProgramZ80& ProgramZ80::vdp_register(u8 index, u8 value) {
-    return out(PORT_VDP_CONTROL, value).out(PORT_VDP_CONTROL, 0x80 | index);
+    return out(MS_VDP_CONTROL, value).out(MS_VDP_CONTROL, 0x80 | index);
 }
 
 ProgramZ80& ProgramZ80::vdp_address(u8 code, u16 address) {
-    out(PORT_VDP_CONTROL, low_byte(address));
-    return out(PORT_VDP_CONTROL, code << 6 | high_byte(address));
+    out(MS_VDP_CONTROL, low_byte(address));
+    return out(MS_VDP_CONTROL, code << 6 | high_byte(address));
 }
 
 ProgramZ80& ProgramZ80::select_bank(u32 address) {

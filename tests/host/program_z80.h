@@ -1,7 +1,7 @@
 // Assembles a short Z80 guest from a list of bus accesses. Every read is reported to the test.
 //
 //     ProgramZ80 program;
-//     program.out(0x3F, 0xF5).in(0xDD);
+//     program.out(MS_IO_CONTROL, 0xF5).in(MS_PORT_DD);
 //     EXPECT_THAT(Console{program.game()}.run_to_end(), ElementsAre(0xFF));
 //
 // The code holds no address of its own, so it runs wherever it is put. IX and IY belong to the
@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <optional>
 
+#include "host/addresses.h"
 #include "host/files.h"
 #include "host/report.h"
 

@@ -67,7 +67,7 @@ TEST(ControllerTypes, AnyPairCanBePluggedInBeforeALoadAndInMidGame) {
     ProgramZ80 ms = ProgramZ80{}.loop_from_here();
     for (const u8 pins : {0x00, 0x21, 0x00, 0x61}) {
         for (const u32 port : {DATA_A, DATA_B}) md.write8(port, pins).read8_unreported(port);
-        ms.out(MS_CONTROL, pins ? 0xF0 : 0x00).in_unreported(MS_PORT_DD);
+        ms.out(MS_IO_CONTROL, pins ? 0xF0 : 0x00).in_unreported(MS_PORT_DD);
     }
     const Game games[] = {md.game(), md.game({.serial = " T-120096-50"}), ms.game()};
 

@@ -3,7 +3,7 @@
 
 namespace {
 
-constexpr u32 register_address(u32 index) { return 0xA10001 + 2 * index; }
+constexpr u32 register_address(u32 index) { return VERSION_REGISTER + 2 * index; }
 
 TEST(IoChip, RegistersResetAndKeepOnlyTheirWritableBits) {
     Program68k program;

@@ -26,7 +26,8 @@ Program68k gun_watcher(GunWatch watch) {
     program.vdp_register(12, watch.h40 ? 0x81 : 0x00).wait_frames(2);
     program.vdp_register(11, watch.interrupt ? 0x08 : 0x00);
     program.vdp_register(0, watch.hv_latch ? 0x06 : 0x04);
-    program.write8(DATA_B, watch.data).write8(control_of(DATA_B), watch.control).set_sr(0x2000);
+    program.write8(DATA_B, watch.data);
+    program.write8(control_of(DATA_B), watch.control).enable_interrupts();
     return program.wait_clocks(212 * CLOCKS_PER_LINE).read16(VDP_HV_PORT);
 }
 
@@ -80,7 +81,7 @@ TEST(LightGun, ItsLevelIsOredOntoAPendingOne) {
         program.vdp_register(11, EXTERNAL_INT_ENABLE).write8(control_of(DATA_B), 0x80);
 
         // The gun's line, 96, lies between the first two line interrupts.
-        program.wait_line(100).set_sr(0x2000).wait_line(102).set_sr(0x2700);
+        program.wait_line(100).enable_interrupts().wait_line(102).disable_interrupts();
         Console console{program.game({.title = "SNATCHER"})};
         EXPECT_EQ(console.run_to_end().at(0), level);
     }
@@ -142,9 +143,9 @@ TEST(Menacer, GoesIntoPortBWithItsButtonsActiveHigh) {
 }
 
 TEST(LightPhaser, PullsThLowNearTheAimAndLatchesTheHCounter) {
-    constexpr u8 V_COUNTER = 0x7E, H_COUNTER = 0x7F;
     ProgramZ80 program = ms_program();
-    program.wait_until_port(MS_PORT_DD, 0x40, 0x00).in(V_COUNTER).in(H_COUNTER).in(MS_PORT_DC);
+    program.wait_until_port(MS_PORT_DD, 0x40, 0x00).in(MS_V_COUNTER);
+    program.in(MS_H_COUNTER).in(MS_PORT_DC);
 
     Console console{program.game(), {.controllers = {{0, ID_PHASER}}}};
     move(console, 0, RETRO_DEVICE_LIGHTGUN, -56, 48);

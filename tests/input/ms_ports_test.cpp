@@ -19,8 +19,8 @@ TEST(MsPorts, TwoPadsLieAcrossTheTwoPorts) {
 
 TEST(MsPorts, OutputPinsReadBackOnlyOverseas) {
     ProgramZ80 program;
-    program.out(MS_CONTROL, 0xF5).in(MS_PORT_DD).out(MS_CONTROL, 0x55).in(MS_PORT_DD);
-    program.out(MS_CONTROL, 0xAA).in(MS_PORT_DC).in(MS_PORT_DD).in(MS_PORT_DD);
+    program.out(MS_IO_CONTROL, 0xF5).in(MS_PORT_DD).out(MS_IO_CONTROL, 0x55).in(MS_PORT_DD);
+    program.out(MS_IO_CONTROL, 0xAA).in(MS_PORT_DC).in(MS_PORT_DD).in(MS_PORT_DD);
     const struct {
         const char *hardware, *region;
         Report reads;
@@ -40,10 +40,9 @@ TEST(MsPorts, OutputPinsReadBackOnlyOverseas) {
 }
 
 TEST(MsPorts, ARisingThLevelLatchesTheHCounter) {
-    constexpr u8 H_COUNTER = 0x7F;
     ProgramZ80 program;
-    program.out(MS_CONTROL, 0x55).out(MS_CONTROL, 0x75).in(H_COUNTER);
-    program.out(MS_CONTROL, 0x55).in(H_COUNTER).out(MS_CONTROL, 0xD5).in(H_COUNTER);
+    program.out(MS_IO_CONTROL, 0x55).out(MS_IO_CONTROL, 0x75).in(MS_H_COUNTER);
+    program.out(MS_IO_CONTROL, 0x55).in(MS_H_COUNTER).out(MS_IO_CONTROL, 0xD5).in(MS_H_COUNTER);
     const Report h = Console{program.game()}.run_to_end();
     EXPECT_EQ(h[1], h[0]);
     EXPECT_NE(h[2], h[0]);

@@ -73,11 +73,11 @@ TEST(FourWayPlay, PortBChoosesThePadOrTheIdentity) {
 
 TEST(MasterTap, EachFallOfThBringsTheNextPad) {
     ProgramZ80 program = ms_program();
-    program.out(MS_CONTROL, 0xF5);
+    program.out(MS_IO_CONTROL, 0xF5);
     for (int step = 0; step < 5; ++step) {
-        program.out(MS_CONTROL, 0xF5).in(MS_PORT_DC).out(MS_CONTROL, 0xD5);
+        program.out(MS_IO_CONTROL, 0xF5).in(MS_PORT_DC).out(MS_IO_CONTROL, 0xD5);
     }
-    program.out(MS_CONTROL, 0x55).in(MS_PORT_DC);
+    program.out(MS_IO_CONTROL, 0x55).in(MS_PORT_DC);
 
     Console console{program.game(), {.controllers = {{0, ID_MASTER_TAP}, {1, ID_MASTER_TAP}}}};
     tell_players_apart(console);

@@ -1,4 +1,4 @@
-// What the controller tests share: the ports' addresses, the host's type ids, and guest openings.
+// What the controller tests share: the host's type ids, and guest openings.
 #pragma once
 
 #include <gmock/gmock.h>
@@ -9,14 +9,8 @@
 
 using testing::ElementsAre;
 
-constexpr u32 DATA_A = 0xA10003, DATA_B = 0xA10005, DATA_C = 0xA10007;
-constexpr u32 control_of(u32 data_port) { return data_port + 6; }
-
-constexpr u8 MS_CONTROL = 0x3F, MS_PORT_DC = 0xDC, MS_PORT_DD = 0xDD;
-
 enum ControllerId : unsigned {
     ID_EMPTY = 0,
-    ID_AUTO = 1,
     ID_MOUSE = 2,
     ID_PAD_3 = 257,
     ID_PAD_6 = 513,

@@ -64,8 +64,8 @@ TEST(Mouse, InBothPortsIsOneMouseThatTheSecondPlayerMoves) {
 
 TEST(Paddle, ThChoosesTheHalfOverseasAndEveryReadDoesInJapan) {
     ProgramZ80 program = ms_program();
-    program.out(MS_CONTROL, 0xFD).in(MS_PORT_DC).in(MS_PORT_DC);
-    program.out(MS_CONTROL, 0xDD).in(MS_PORT_DC).in_unreported(MS_PORT_DD).in(MS_PORT_DC);
+    program.out(MS_IO_CONTROL, 0xFD).in(MS_PORT_DC).in(MS_PORT_DC);
+    program.out(MS_IO_CONTROL, 0xDD).in(MS_PORT_DC).in_unreported(MS_PORT_DD).in(MS_PORT_DC);
     const std::pair<const char*, Report> cases[] = {{"ntsc-u", {0x2A, 0x2A, 0x05, 0x05}},
                                                     {"ntsc-j", {0x05, 0x2A, 0x05, 0x05}}};
     for (const auto& [region, pins] : cases) {
@@ -79,9 +79,9 @@ TEST(Paddle, ThChoosesTheHalfOverseasAndEveryReadDoesInJapan) {
 
 TEST(SportsPad, EachChangeOfThBringsTheNextNibble) {
     ProgramZ80 program = ms_program();
-    program.out(MS_CONTROL, 0xFD).in(MS_PORT_DC);
+    program.out(MS_IO_CONTROL, 0xFD).in(MS_PORT_DC);
     for (int step = 0; step < 5; ++step) {
-        program.out(MS_CONTROL, step % 2 ? 0xFD : 0xDD).in(MS_PORT_DC);
+        program.out(MS_IO_CONTROL, step % 2 ? 0xFD : 0xDD).in(MS_PORT_DC);
     }
 
     Console console{program.game(), {.controllers = {{0, ID_SPORTS_PAD}}}};

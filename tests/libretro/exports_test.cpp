@@ -5,7 +5,7 @@
 #include <functional>
 #include <random>
 
-#include "system/guests.h"
+#include "host/small_guests.h"
 
 using testing::Contains;
 using testing::ElementsAre;
@@ -91,7 +91,7 @@ TEST(Exports, TellTheSizeAgainAfterAResetOrAStateLoad) {
 TEST(Exports, WorkWithoutAnyCallback) {
     const TempFolder folder;
     const auto path = folder.path() / "game.gen";
-    write_file(path, red_and_humming_68000(0xA10003).game().image);
+    write_file(path, red_and_humming_68000(DATA_A).game().image);
     const retro_game_info game{path.c_str(), nullptr, 0, nullptr};
 
     const Library core;
@@ -103,7 +103,7 @@ TEST(Exports, WorkWithoutAnyCallback) {
 }
 
 TEST(Exports, MayBeCalledInAnyOrder) {
-    const Game games[] = {red_and_humming_68000(0xA10003).game(), ProgramZ80{}.game(),
+    const Game games[] = {red_and_humming_68000(DATA_A).game(), ProgramZ80{}.game(),
                           Program68k{}.game({.type = "BR"})};
     Bytes state = Console{games[2]}.save_state();
     Console console{{.offers_log = false}};

@@ -1,7 +1,8 @@
 // The effect of each core option.
 #include <gmock/gmock.h>
 
-#include "system/guests.h"
+#include "host/measure.h"
+#include "host/small_guests.h"
 
 using testing::ElementsAre;
 
@@ -125,20 +126,10 @@ TEST(Options, BusSettingsApplyWithoutAReset) {
 }
 
 TEST(Options, DacQuantisationDropsTheLowBits) {
-    constexpr u32 FM = Z80_AREA + 0x4000;
-    Program68k program;
-    program.hold_z80();
-
     // One operator, 66 dB down: a few steps of 14 bits, and less than one step of 9.
-    for (const auto& [index, value] : std::initializer_list<std::pair<u8, u8>>{{0xB0, 0x07},
-                                                                               {0x3C, 0x01},
-                                                                               {0x4C, 0x58},
-                                                                               {0x5C, 0x1F},
-                                                                               {0xA4, 0x24},
-                                                                               {0xA0, 0x3B},
-                                                                               {0x28, 0x80}}) {
-        program.write8(FM, index).write8(FM + 1, value);
-    }
+    const RegisterWrites faint_tone = {{0xB0, 0x07}, {0x3C, 0x01}, {0x4C, 0x58}, {0x5C, 0x1F},
+                                       {0xA4, 0x24}, {0xA0, 0x3B}, {0x28, 0x80}};
+    const Program68k program = Program68k{}.hold_z80().append(ym2612_writes(faint_tone));
     Console console{program.game()};
     console.run_frames(30);
     EXPECT_LT(loudest(console.take_sound()), 8);
@@ -150,8 +141,9 @@ TEST(Options, DacQuantisationDropsTheLowBits) {
 
 TEST(Options, AutomaticFmIsDecidedOnceAndDisturbsNothing) {
     ProgramZ80 program;
-    program.write(0xFFFC, 0x08).write(0x8000, 0x5A).out(0xF2, 1).out(0x3E, 0xAF);
-    program.loop_from_here().wait_frames(1).in(0xF2).read(0x8000);
+    program.write(0xFFFC, 0x08).write(0x8000, 0x5A).out(MS_FM_ENABLE, 1);
+    program.out(MS_MEMORY_CONTROL, 0xAF);
+    program.loop_from_here().wait_frames(1).in(MS_FM_ENABLE).read(0x8000);
     Console console{program.game("game.sms", 128 * KB),
                     {.options = {{"system_hw", "master system"}, {"region_detect", "ntsc-j"}}}};
     const auto latest = [&] {

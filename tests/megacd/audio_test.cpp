@@ -1,6 +1,7 @@
 // CD audio and the PCM chip, as the host hears them.
 #include <algorithm>
 
+#include "host/measure.h"
 #include "megacd/boot_rom.h"
 #include "megacd/discs.h"
 
@@ -8,22 +9,6 @@ namespace {
 
 constexpr u16 FULL_FADER = 0x4000;
 constexpr double TOLERANCE = TONE_AMPLITUDE / 40;
-
-// Skips the first stretch of time and returns the sound of the second.
-Sound listen(Console& console, double skipped, double heard = 0.2) {
-    console.run_seconds(skipped);
-    console.take_sound();
-    console.run_seconds(heard);
-    return console.take_sound();
-}
-
-int peak(const Sound& sound) {
-    int most = 0;
-    for (const auto& [left, right] : sound) {
-        most = std::max({most, std::abs(left), std::abs(right)});
-    }
-    return most;
-}
 
 void expect_tones(const Sound& sound, double left_hz, double right_hz,
                   double amplitude = TONE_AMPLITUDE) {
@@ -35,7 +20,7 @@ void expect_tones(const Sound& sound, double left_hz, double right_hz,
 
 BootRom playing(int sector, u16 fader = FULL_FADER) {
     BootRom rom;
-    rom.play(sector).sub().write16(SUB + 0x34, fader);
+    rom.play(sector).sub().write16(SUB + FADER, fader);
     return rom;
 }
 
@@ -66,10 +51,10 @@ TEST(CdAudio, PlaysEachKindOfTrackOnTheRightSide) {
     expect_tones(listen(*console, 0.5), 400, 500);
     expect_tones(listen(*console, 0.8), 600, 700);
     expect_tones(listen(*console, 0.8), 800, 900);
-    EXPECT_EQ(peak(listen(*console, 0.8)), 0);
+    EXPECT_EQ(loudest(listen(*console, 0.8)), 0);
     expect_tones(listen(*console, 0.8), 1000, 1100);
     expect_tones(listen(*console, 0.8), 1200, 1300);
-    EXPECT_EQ(peak(listen(*console, 0.8)), 0);
+    EXPECT_EQ(loudest(listen(*console, 0.8)), 0);
 
     expect_tones(listen(*playing(20 + 5 * 75).boot(disc), 0.3), 1200, 1300);
 }
@@ -102,7 +87,7 @@ TEST(CdAudio, FaderMovesOneStepASample) {
     ASSERT_GT(sound.end() - first, 2000);
     for (const int samples : {250, 500, 750, 1050}) {
         const double volume = std::max(0, 1024 - samples) / 1024.0;
-        EXPECT_NEAR(peak({first + samples, first + samples + 15}), TONE_AMPLITUDE * volume,
+        EXPECT_NEAR(loudest({first + samples, first + samples + 15}), TONE_AMPLITUDE * volume,
                     TOLERANCE);
     }
 }
@@ -115,8 +100,8 @@ TEST(CdAudio, TrackThatOutlastsItsFileEndsInSilence) {
         const auto disc = folder.put("disc.cue",
                                      "FILE data.iso BINARY\nINDEX 01 00:00:00\n"
                                      "FILE audio WAVE\nINDEX 01 00:01:00");
-        EXPECT_EQ(peak(listen(*playing(95).boot(disc), 0.7)), 0);
-        EXPECT_EQ(peak(listen(*playing(150).boot(disc), 0, 0.5)), 0);
+        EXPECT_EQ(loudest(listen(*playing(95).boot(disc), 0.7)), 0);
+        EXPECT_EQ(loudest(listen(*playing(150).boot(disc), 0, 0.5)), 0);
     }
 }
 
@@ -161,7 +146,7 @@ TEST(Pcm, MixClipsAndLoopMarkersAreSilent) {
         Console console{rom.game()};
         console.run_frames(4);
         Bytes state = console.save_state();
-        return static_cast<s16>(load_word(&mega_cd_block(state)[BLOCK_PCM + 128]));
+        return static_cast<s16>(load_word(&mega_cd_block(state)[STATE_MCD_PCM_LEVELS]));
     };
     EXPECT_EQ(level(0xFE, 0xFE), 15060);
     EXPECT_EQ(level(0x7E, 0xFE), -15061);
@@ -199,8 +184,7 @@ TEST(Pcm, PollingDoesNotSpeedItUp) {
     const auto samples_after = [&](int frames) {
         console.run_frames(frames);
         Bytes state = console.save_state();
-        const u8* position = &mega_cd_block(state)[BLOCK_PCM];
-        return load_word(position) | load_word(position + 2) << 16;
+        return load_long(&mega_cd_block(state)[STATE_MCD_PCM]);
     };
     const int before = samples_after(5);
     EXPECT_NEAR(samples_after(FRAMES) - before, FRAMES * 262 * 3184 / 1536.0, 3);

@@ -20,8 +20,8 @@ Bytes formatted(std::size_t size, u8 first_byte = 0) {
 // Adds one to the first byte of both memories each time it starts.
 Game saving_game() {
     BootRom rom;
-    rom.sub_cpu.opcodes({0x5239, SUB_BACKUP_RAM >> 16, 1});  // addq.b #1
-    rom.main_cpu.opcodes({0x5239, RAM_CARTRIDGE >> 16, 1});
+    rom.sub_cpu.increment8(SUB_BACKUP_RAM + 1);
+    rom.main_cpu.increment8(RAM_CARTRIDGE + 1);
     return rom.game();
 }
 

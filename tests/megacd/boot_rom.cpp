@@ -1,7 +1,6 @@
 // Assembles the boot ROM's two programs, and runs them.
 #include "megacd/boot_rom.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -17,32 +16,26 @@ constexpr int SETTLING_TICKS = 10;
 
 }  // namespace
 
-std::span<u8> mega_cd_block(Bytes& state) {
-    const Bytes marker = text_bytes("SCD!");
-    const auto found = std::search(state.begin(), state.end(), marker.begin(), marker.end());
-    if (found == state.end()) throw std::runtime_error("this is not a Mega CD's state");
-    return {found + marker.size(), state.end()};
-}
-
 u16 prg_ram16(Console& console, u32 address) {
     Bytes state = console.save_state();
-    return load_word(&mega_cd_block(state)[BLOCK_PRG_RAM + address]);
+    return load_word(&mega_cd_block(state)[STATE_MCD_PRG_RAM + address]);
 }
 
 Reports run_both(Console& console) {
     const Report main = console.run_to_end();
     for (int frame = 0; frame < 600; ++frame, console.run_frames(1)) {
         Bytes state = console.save_state();
-        const u8* report = &mega_cd_block(state)[BLOCK_PRG_RAM + BootRom::SUB_REPORT];
-        if (load_word(report + REPORT_MARK) != REPORT_FINISHED) continue;
-
-        Report sub(load_word(report + REPORT_COUNT));
-        for (std::size_t i = 0; i < sub.size(); ++i) {
-            sub[i] = load_word(report + REPORT_ENTRIES + 2 * i);
-        }
-        return {main, sub};
+        const auto block = mega_cd_block(state).subspan(STATE_MCD_PRG_RAM + BootRom::SUB_REPORT);
+        if (report_is_finished(block)) return {main, read_report(block)};
     }
     throw std::runtime_error("the sub-CPU did not finish");
+}
+
+// The drive marks a command as answered at its next tick.
+Program68k wait_for_tick() {
+    return Program68k{}
+        .write8(SUB + DRIVE_ANSWERED, 0)
+        .wait_until8(SUB + DRIVE_ANSWERED, 0xF0, 0xF0);
 }
 
 Program68k& BootRom::main() {
@@ -61,9 +54,9 @@ BootRom& BootRom::command(std::initializer_list<u8> digits) {
     Bytes all{digits};
     all.resize(8);
     for (u32 i = 0; i < all.size(); i += 2) {
-        sub().write16(SUB + 0x42 + i, make_word(all[i], all[i + 1]));
+        sub().write16(SUB + DRIVE_COMMAND + i, make_word(all[i], all[i + 1]));
     }
-    sub().write16(SUB + 0x4A, 0);
+    sub().write16(SUB + DRIVE_SEND, 0);
     return *this;
 }
 
@@ -75,25 +68,24 @@ BootRom& BootRom::command_at(u8 code, int sector) {
 }
 
 BootRom& BootRom::report_answer() {
-    for (u32 i = 0; i < 10; ++i) sub().read8(SUB + 0x38 + i);
+    for (u32 i = 0; i < 10; ++i) sub().read8(SUB + DRIVE_ANSWER + i);
     return *this;
 }
 
-// The drive marks a command as answered at its next tick.
 BootRom& BootRom::wait_ticks(int count) {
-    sub().repeat(count, Program68k{}.write8(SUB + 0x4B, 0).wait_until8(SUB + 0x4B, 0xF0, 0xF0));
+    sub().repeat(count, wait_for_tick());
     return *this;
 }
 
 BootRom& BootRom::write_cdc(u8 first, std::initializer_list<u8> values) {
-    sub().write8(SUB + 5, first);
-    for (const u8 value : values) sub().write8(SUB + 7, value);
+    sub().write8(SUB + CDC_ADDRESS, first);
+    for (const u8 value : values) sub().write8(SUB + CDC_DATA, value);
     return *this;
 }
 
 BootRom& BootRom::read_cdc(u8 first, int count) {
-    sub().write8(SUB + 5, first);
-    for (int i = 0; i < count; ++i) sub().read8(SUB + 7);
+    sub().write8(SUB + CDC_ADDRESS, first);
+    for (int i = 0; i < count; ++i) sub().read8(SUB + CDC_DATA);
     return *this;
 }
 
@@ -104,13 +96,13 @@ BootRom& BootRom::buffer_sector(int sector, u16 place) {
 }
 
 BootRom& BootRom::start_transfer(u8 destination, u16 place, u16 bytes, u16 dma_address) {
-    sub().write8(SUB + 4, destination).write16(SUB + 0x0A, dma_address);
+    sub().write8(SUB + CDC_TRANSFER, destination).write16(SUB + DMA_ADDRESS, dma_address);
     return write_cdc(
         1, {0x42, low_byte(bytes - 1), high_byte(bytes - 1), low_byte(place), high_byte(place), 0});
 }
 
 BootRom& BootRom::wait_for_transfer() {
-    sub().wait_until8(SUB + 4, 0x80, 0x80);
+    sub().wait_until8(SUB + CDC_TRANSFER, 0x80, 0x80);
     return *this;
 }
 
@@ -127,7 +119,7 @@ BootRom& BootRom::pcm_channel(u8 channel, u8 envelope, u8 pan, u16 step, u8 star
 Game BootRom::game(const CartridgeLabel& label) const {
     Program68k start;
     start.write8(area_ + MAIN_TURN, 0).copy(area_ + MAIN_PRG_RAM, sub_cpu.image(SUB_STACK));
-    return start.write8(MAIN + 1, 0x01).append(main_cpu).game(label);
+    return start.write8(MAIN + SUB_CONTROL, 0x01).append(main_cpu).game(label);
 }
 
 std::unique_ptr<Console> BootRom::boot(const std::filesystem::path& disc) const {

@@ -1,8 +1,8 @@
 // A boot ROM of our own, made of one program for each of the Mega CD's CPUs.
 //
 //     BootRom rom;
-//     rom.main().write16(MAIN + 0x10, 0x1234);
-//     rom.sub().read16(SUB + 0x10);
+//     rom.main().write16(MAIN + COMMANDS, 0x1234);
+//     rom.sub().read16(SUB + COMMANDS);
 //     EXPECT_THAT(rom.run().sub, ElementsAre(0x1234));
 #pragma once
 
@@ -13,6 +13,7 @@
 
 #include "host/console.h"
 #include "host/program_68k.h"
+#include "host/state_layout.h"
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -25,14 +26,42 @@ constexpr u32 RAM_CARTRIDGE = 0x600000;
 constexpr u32 pcm_register(u32 index) { return 0xFF0001 + 2 * index; }
 constexpr u32 pcm_window(u32 offset) { return pcm_register(0x1000 + offset); }
 
-constexpr u16 INTERRUPTS_ON = 0x2000;
+// The gate array's registers, by their offset from either side.
+enum GateArrayRegister : u32 {
+    SUB_CONTROL = 0x01,  // on the main side
+    CHIP_RESET = 0x01,   // on the sub side
+    WRITE_PROTECT = 0x02,
+    MEMORY_MODE = 0x03,
+    CDC_TRANSFER = 0x04,
+    CDC_ADDRESS = 0x05,
+    HINT_VECTOR = 0x06,
+    CDC_DATA = 0x07,
+    HOST_DATA = 0x08,
+    DMA_ADDRESS = 0x0A,
+    STOPWATCH = 0x0C,
+    MAIN_FLAG = 0x0E,
+    SUB_FLAG = 0x0F,
+    COMMANDS = 0x10,
+    STATUSES = 0x20,
+    TIMER = 0x31,
+    INT_MASK = 0x33,
+    FADER = 0x34,
+    DRIVE_CONTROL = 0x37,
+    DRIVE_ANSWER = 0x38,
+    DRIVE_COMMAND = 0x42,
+    DRIVE_SEND = 0x4A,
+    DRIVE_ANSWERED = 0x4B,
+    FONT_COLOURS = 0x4D,
+    FONT_BITS = 0x4E,
+    FONT_DATA = 0x50,
+    GRAPHICS = 0x58,  // its status, then the graphics chip's other registers
+    IMAGE_START = 0x5E,
+    IMAGE_WIDTH = 0x62,
+    IMAGE_LINES = 0x64,
+    TRACE_BASE = 0x66,
+};
 
-// Places in the Mega CD's block of a save state.
-constexpr std::size_t BLOCK_TIMER = 516, BLOCK_CDC = 550, BLOCK_DRIVE = 19319, BLOCK_PCM = 19344,
-                      BLOCK_PRG_RAM = 85016, BLOCK_WORD_RAM = 609304, BLOCK_CPUS = 871448,
-                      BLOCK_END = 871564;
-
-std::span<u8> mega_cd_block(Bytes& state);
+inline std::span<u8> mega_cd_block(Bytes& state) { return std::span{state}.subspan(STATE_MCD); }
 u16 prg_ram16(Console& console, u32 address);
 
 struct Reports {
@@ -41,6 +70,9 @@ struct Reports {
 
 // Runs until both CPUs have finished.
 Reports run_both(Console& console);
+
+// For the sub-CPU. The drive ticks between two lines, so this ends at the start of one.
+Program68k wait_for_tick();
 
 class BootRom {
 public:

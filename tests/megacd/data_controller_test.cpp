@@ -38,10 +38,12 @@ TEST_P(DataController, CpusReadSectorsWordByWord) {
     // This one straddles the end of the buffer.
     constexpr u16 PLACE = 16000;
     rom.buffer_sector(SECTOR, PLACE).start_transfer(SUB_CPU, PLACE, 2048);
-    rom.sub().read8(SUB + 4).repeat(1024, Program68k{BootRom::SUB_REPORT}.read16(SUB + 8));
-    rom.sub().read8(SUB + 4).read16(SUB + 8);
+    rom.sub().read8(SUB + CDC_TRANSFER);
+    rom.sub().repeat(1024, Program68k{BootRom::SUB_REPORT}.read16(SUB + HOST_DATA));
+    rom.sub().read8(SUB + CDC_TRANSFER).read16(SUB + HOST_DATA);
     rom.read_cdc(1, 3).write_cdc(7, {0}).read_cdc(1, 3).start_transfer(MAIN_CPU, PLACE + 6, 4);
-    rom.main().read8(MAIN + 4).read16(MAIN + 8).read16(MAIN + 8).read8(MAIN + 4);
+    rom.main().read8(MAIN + CDC_TRANSFER).read16(MAIN + HOST_DATA);
+    rom.main().read16(MAIN + HOST_DATA).read8(MAIN + CDC_TRANSFER);
 
     Report expected{0x43};
     for (u32 offset = 0; offset < 2048; offset += 2) expected.push_back(word(offset));
@@ -52,9 +54,10 @@ TEST_P(DataController, CpusReadSectorsWordByWord) {
 }
 
 TEST_P(DataController, DmaFillsPrgRamAt512BytesALine) {
-    rom.buffer_sector(SECTOR).sub().write16(SUB + 0x0C, 0);
+    rom.buffer_sector(SECTOR).sub().write16(SUB + STOPWATCH, 0);
     rom.start_transfer(PRG_RAM, 4, 2048, 0x50000 / 8).wait_for_transfer();
-    rom.sub().read16(SUB + 0x0C).read16(SUB + 0x0A).read16(0x50000).read16(0x507FE).read16(0x50800);
+    rom.sub().read16(SUB + STOPWATCH).read16(SUB + DMA_ADDRESS).read16(0x50000);
+    rom.sub().read16(0x507FE).read16(0x50800);
 
     // It ends as its fourth line begins; a line is 2.07 ticks of the stopwatch.
     const auto three_to_four_lines = testing::AllOf(testing::Ge(6), testing::Le(10));
@@ -62,7 +65,7 @@ TEST_P(DataController, DmaFillsPrgRamAt512BytesALine) {
 }
 
 TEST_P(DataController, DmaDropsChunksThatStartInProtectedPrgRam) {
-    rom.main().write8(MAIN + 2, 0x8000 / 512);
+    rom.main().write8(MAIN + WRITE_PROTECT, 0x8000 / 512);
     rom.buffer_sector(SECTOR).start_transfer(PRG_RAM, 4, 1024, 0x7F00 / 8).wait_for_transfer();
     rom.sub().read16(0x7F00).read16(0x80FE).read16(0x8100);
     EXPECT_THAT(run().sub, ElementsAre(0, 0, word(512)));
@@ -70,12 +73,15 @@ TEST_P(DataController, DmaDropsChunksThatStartInProtectedPrgRam) {
 
 TEST_P(DataController, DmaFillsTheSubCpusWordRam) {
     rom.buffer_sector(SECTOR).start_transfer(WORD_RAM, 4, 16);
-    rom.sub().wait_clocks(5000).read8(SUB + 4).read16(SUB_WORD_RAM);  // not the sub-CPU's yet
-    rom.main().write8(MAIN + 3, 2);
+    rom.sub()
+        .wait_clocks(5000)
+        .read8(SUB + CDC_TRANSFER)
+        .read16(SUB_WORD_RAM);  // not the sub-CPU's yet
+    rom.main().write8(MAIN + MEMORY_MODE, 2);
     rom.start_transfer(WORD_RAM, 4, 16, 0x7FFF).wait_for_transfer();
     rom.sub().read16(SUB_WORD_RAM + 0x3FFF8).read16(SUB_WORD_RAM);
     for (const u8 mode : {4, 5}) {
-        rom.sub().write8(SUB + 3, mode);
+        rom.sub().write8(SUB + MEMORY_MODE, mode);
         rom.start_transfer(WORD_RAM, 4 + 16 * mode, 16, 0x3FFF).wait_for_transfer();
         rom.sub().read16(SUB_BANK + 0x1FFF8).read16(SUB_BANK);
     }
@@ -86,11 +92,8 @@ TEST_P(DataController, DmaFillsTheSubCpusWordRam) {
 TEST_P(DataController, DmaFillsThePcmChipsBankWindow) {
     rom.buffer_sector(SECTOR).sub().write8(pcm_register(7), 3);
     rom.start_transfer(PCM_RAM, 6, 512, 0x3FF).wait_for_transfer();
-    rom.sub()
-        .read16(SUB + 0x0A)
-        .read8(pcm_window(0xFFC))
-        .read8(pcm_window(0xFFD))
-        .read8(pcm_window(1));
+    rom.sub().read16(SUB + DMA_ADDRESS).read8(pcm_window(0xFFC));
+    rom.sub().read8(pcm_window(0xFFD)).read8(pcm_window(1));
     rom.sub().write8(pcm_register(7), 4).read8(pcm_window(1));
     EXPECT_THAT(run().sub,
                 ElementsAre(0x47F, high_byte(word(2)), low_byte(word(2)), low_byte(word(6)), 0));
@@ -98,9 +101,9 @@ TEST_P(DataController, DmaFillsThePcmChipsBankWindow) {
 
 // A reset moves the head to sector 0 without a seek.
 TEST_P(DataController, ResumingAfterAResetReadsTheFirstSector) {
-    rom.buffer_sector(SECTOR).sub().write8(SUB + 1, 0);
+    rom.buffer_sector(SECTOR).sub().write8(SUB + CHIP_RESET, 0);
     rom.write_cdc(10, {0x84, 0, 0, 0}).wait_ticks(1).command({7}).wait_ticks(1);
-    rom.start_transfer(SUB_CPU, 2352 + 4, 2).sub().read16(SUB + 8);
+    rom.start_transfer(SUB_CPU, 2352 + 4, 2).sub().read16(SUB + HOST_DATA);
     EXPECT_THAT(run().sub, ElementsAre(make_word('S', 'E')));
 }
 

@@ -3,18 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstdlib>
 #include <numbers>
 #include <stdexcept>
 
 namespace {
 
-constexpr double RADIANS_PER_HZ = 2 * std::numbers::pi / 44100;
-
-void append_number(Bytes& bytes, u32 value, int size) {
-    for (int i = 0; i < size; ++i) bytes.push_back(low_byte(value >> 8 * i));
-}
+constexpr double RADIANS_PER_HZ = 2 * std::numbers::pi / SAMPLES_PER_SECOND;
 
 }  // namespace
 
@@ -38,20 +33,11 @@ Bytes raw_tones(int sectors, double left_hz, double right_hz) {
     Bytes raw;
     for (int i = 0; i < sectors * 588; ++i) {
         for (const double hz : {left_hz, right_hz}) {
-            append_number(raw, std::lround(TONE_AMPLITUDE * std::cos(RADIANS_PER_HZ * hz * i)), 2);
+            append_little_endian(
+                raw, std::lround(TONE_AMPLITUDE * std::cos(RADIANS_PER_HZ * hz * i)), 2);
         }
     }
     return raw;
-}
-
-Bytes as_wav(const Bytes& raw) {
-    Bytes header = text_bytes("RIFF");
-    append_number(header, raw.size() + 36, 4);
-    header = header + text_bytes("WAVEfmt ");
-    for (const u32 field : {16, 0x20001, 44100, 176400, 0x100004}) append_number(header, field, 4);
-    header = header + text_bytes("data");
-    append_number(header, raw.size(), 4);
-    return header + raw;
 }
 
 Bytes as_ogg(const Bytes& raw, int rate) {
@@ -61,23 +47,6 @@ Bytes as_ogg(const Bytes& raw, int rate) {
                                 std::to_string(rate) + " '" + path + "' -o '" + path + ".ogg'";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("the encoder failed");
     return read_file(path + ".ogg");
-}
-
-Bytes operator+(Bytes first, const Bytes& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
-// One bin of a Fourier transform, through a Hann window.
-Amplitudes amplitudes_at(const Sound& sound, double hz) {
-    std::complex<double> left, right;
-    for (std::size_t i = 0; i < sound.size(); ++i) {
-        const double window = 1 - std::cos(2 * std::numbers::pi * i / sound.size());
-        const auto turn = std::polar(2 * window / sound.size(), RADIANS_PER_HZ * hz * i);
-        left += turn * double(sound[i].left);
-        right += turn * double(sound[i].right);
-    }
-    return {std::abs(left), std::abs(right)};
 }
 
 std::filesystem::path DiscFolder::put(const std::string& name, const Bytes& contents) const {

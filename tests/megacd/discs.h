@@ -14,14 +14,7 @@ Bytes data_track(int sectors, u32 sector_size = 2048, std::string_view serial = 
 
 constexpr double TONE_AMPLITUDE = 8000;
 Bytes raw_tones(int sectors, double left_hz, double right_hz);
-Bytes as_wav(const Bytes& raw);
-Bytes as_ogg(const Bytes& raw, int rate = 44100);
-Bytes operator+(Bytes first, const Bytes& second);
-
-struct Amplitudes {
-    double left, right;
-};
-Amplitudes amplitudes_at(const Sound& sound, double hz);
+Bytes as_ogg(const Bytes& raw, int rate = SAMPLES_PER_SECOND);
 
 class DiscFolder : public TempFolder {
 public:

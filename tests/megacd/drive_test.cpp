@@ -144,19 +144,18 @@ TEST_F(Drive, WithoutADiscPlayingEnds) {
 }
 
 TEST_F(Drive, DeliversSeventyFiveSectorsASecondAndAnswersEachCommandOnce) {
-    const auto count = [](u16 address) {
-        return Program68k{}.opcodes({0x5278, address});  // addq.w #1,address
-    };
-    rom.sub_cpu.on_interrupt(4, count(0x6000)).on_interrupt(5, count(0x6002));
+    constexpr u32 ANSWERS = 0x6000, SECTORS = 0x6002;
+    rom.sub_cpu.on_interrupt(4, Program68k{}.increment16(ANSWERS));
+    rom.sub_cpu.on_interrupt(5, Program68k{}.increment16(SECTORS));
     rom.write_cdc(1, {0x20}).write_cdc(10, {0x84}).play(0);
-    rom.sub().write8(SUB + 0x33, 0x30).set_sr(INTERRUPTS_ON);
+    rom.sub().write8(SUB + INT_MASK, 0x30).enable_interrupts();
 
     const auto console = rom.boot(folder.put("disc.iso", data_track(400)));
     console->run_seconds(0.5);
-    const u16 before = prg_ram16(*console, 0x6002);
+    const u16 before = prg_ram16(*console, SECTORS);
     console->run_seconds(4);
-    EXPECT_NEAR(prg_ram16(*console, 0x6002) - before, 300, 1);
-    EXPECT_EQ(prg_ram16(*console, 0x6000), 1);
+    EXPECT_NEAR(prg_ram16(*console, SECTORS) - before, 300, 1);
+    EXPECT_EQ(prg_ram16(*console, ANSWERS), 1);
 }
 
 }  // namespace

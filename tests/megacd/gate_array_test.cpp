@@ -8,16 +8,7 @@ namespace {
 
 constexpr u32 COUNTER = 0x6000;  // in PRG-RAM
 
-Program68k count_up(u32 address) {
-    return Program68k{}.opcodes({0x5279, u16(address >> 16), u16(address)});  // addq.w #1,address
-}
-
 Program68k sub_report(u16 value) { return Program68k{BootRom::SUB_REPORT}.report(value); }
-
-// The drive ticks between two lines.
-Program68k wait_for_line_start() {
-    return Program68k{}.write8(SUB + 0x4B, 0).wait_until8(SUB + 0x4B, 0xF0, 0xF0);
-}
 
 u16 counted_in(Console& console, int frames) {
     const u16 before = prg_ram16(console, COUNTER);
@@ -27,17 +18,11 @@ u16 counted_in(Console& console, int frames) {
 
 TEST(GateArray, EachSideWritesOnlyItsOwnMailboxes) {
     BootRom rom;
-    rom.main()
-        .write16(MAIN + 0x0E, 0x1234)
-        .write32(MAIN + 0x1C, 0xA1A2A3A4)
-        .write8(MAIN + 0x51, 0x77);
+    rom.main().write16(MAIN + 0x0E, 0x1234).write32(MAIN + 0x1C, 0xA1A2A3A4);
+    rom.main().write8(MAIN + 0x51, 0x77);
     rom.main().write16(MAIN + 0x20, 0xBAD);
-    rom.sub()
-        .read16(SUB + 0x0E)
-        .read16(SUB + 0x1C)
-        .read8(SUB + 0x1F)
-        .read16(SUB + 0x10)
-        .read16(SUB + 0x20);
+    rom.sub().read16(SUB + 0x0E).read16(SUB + 0x1C).read8(SUB + 0x1F);
+    rom.sub().read16(SUB + 0x10).read16(SUB + 0x20);
     rom.sub().write8(SUB + 0x0E, 0x56).write16(SUB + 0x2E, 0xB1B2).write8(SUB + 0x221, 0x88);
     rom.main().write8(MAIN + 0x0F, 0x9A).read16(MAIN + 0x0E).read16(MAIN + 0x2E).read8(MAIN + 0xE1);
 
@@ -49,13 +34,13 @@ TEST(GateArray, EachSideWritesOnlyItsOwnMailboxes) {
 TEST(GateArray, CpusShakeHandsSeveralTimesALine) {
     constexpr int ROUNDS = 60;
     BootRom rom;
-    rom.sub().write16(SUB + 0x0C, 0);
+    rom.sub().write16(SUB + STOPWATCH, 0);
     rom.main();
     for (u8 round = 1; round <= ROUNDS; ++round) {
-        rom.main_cpu.write8(MAIN + 0x0E, round).wait_until8(MAIN + 0x0F, 0xFF, round);
-        rom.sub_cpu.wait_until8(SUB + 0x0E, 0xFF, round).write8(SUB + 0x0F, round);
+        rom.main_cpu.write8(MAIN + MAIN_FLAG, round).wait_until8(MAIN + SUB_FLAG, 0xFF, round);
+        rom.sub_cpu.wait_until8(SUB + MAIN_FLAG, 0xFF, round).write8(SUB + SUB_FLAG, round);
     }
-    rom.main_cpu.read16(MAIN + 0x0C);
+    rom.main_cpu.read16(MAIN + STOPWATCH);
 
     const double lines = rom.run().main.at(0) * 1536.0 / 3184;
     EXPECT_GT(lines, 5);
@@ -65,11 +50,11 @@ TEST(GateArray, CpusShakeHandsSeveralTimesALine) {
 TEST(GateArray, IdleLoopSleepsUntilItsRegisterIsWritten) {
     const auto turns_of_loop = [](std::initializer_list<u16> branch) {
         BootRom rom;
-        rom.sub().opcodes({0x72FF});                                          // moveq #-1,d1
-        rom.sub().append(count_up(COUNTER)).opcodes({0x4A39, 0xFF, 0x800E});  // tst.b main flag
-        rom.sub().opcodes(branch).read16(COUNTER).read16(SUB + 0x0C);
-        rom.main_cpu.wait_clocks(5000).write16(MAIN + 0x10, 1).wait_clocks(5000);
-        rom.main_cpu.read16(MAIN + 0x0C).write8(MAIN + 0x0E, 1);
+        rom.sub().opcodes({0x72FF});                                     // moveq #-1,d1
+        rom.sub().increment16(COUNTER).opcodes({0x4A39, 0xFF, 0x800E});  // tst.b main flag
+        rom.sub().opcodes(branch).read16(COUNTER).read16(SUB + STOPWATCH);
+        rom.main_cpu.wait_clocks(5000).write16(MAIN + COMMANDS, 1).wait_clocks(5000);
+        rom.main_cpu.read16(MAIN + STOPWATCH).write8(MAIN + MAIN_FLAG, 1);
 
         const Reports reports = rom.run();
         EXPECT_NEAR(reports.sub.at(1), reports.main.at(0), 1) << "woke at the wrong time";
@@ -83,8 +68,8 @@ TEST(GateArray, IdleLoopSleepsUntilItsRegisterIsWritten) {
 TEST(GateArray, IdleLoopNeverSleepsOnAChipThatHasFinished) {
     BootRom drawing, transferring;
     for (u32 clocks = 200; clocks < 800; clocks += 20) {
-        drawing.sub().append(wait_for_line_start()).write16(SUB + 0x66, 0).wait_clocks(clocks);
-        drawing.sub().wait_until8(SUB + 0x58, 0x80, 0);
+        drawing.sub().append(wait_for_tick()).write16(SUB + TRACE_BASE, 0).wait_clocks(clocks);
+        drawing.sub().wait_until8(SUB + GRAPHICS, 0x80, 0);
         transferring.wait_ticks(1).start_transfer(5, 0, 16, 0x50000 / 8).sub().wait_clocks(clocks);
         transferring.wait_for_transfer();
     }
@@ -100,13 +85,13 @@ TEST(GateArray, CpusThatKeepWakingEachOtherDoNotStopTheFrame) {
         };
         lea(0, read), lea(1, counter + 2), lea(2, counter + 2), lea(3, written);
         // tst.b (a0); move.b d0,(a1); exg a1,a2; exg a2,a3: every third write is to the flag.
-        cpu.opcodes({0x4A10, 0x1280, 0xC34A, 0xC54B}).append(count_up(counter));
+        cpu.opcodes({0x4A10, 0x1280, 0xC34A, 0xC54B}).increment16(counter);
         cpu.opcodes({0x60F0});  // bra to the tst
     };
     BootRom rom;
-    add_loop(rom.main_cpu, MAIN + 0x20, MAIN + 0x0E, 0xFF1000);
-    rom.sub_cpu.append(wait_for_line_start()).write8(SUB + 0x20, 0);
-    add_loop(rom.sub_cpu, SUB + 0x0E, SUB + 0x20, COUNTER);
+    add_loop(rom.main_cpu, MAIN + STATUSES, MAIN + MAIN_FLAG, 0xFF1000);
+    rom.sub_cpu.append(wait_for_tick()).write8(SUB + STATUSES, 0);
+    add_loop(rom.sub_cpu, SUB + MAIN_FLAG, SUB + STATUSES, COUNTER);
 
     Console console{rom.game()};
     console.run_frames(4);
@@ -115,10 +100,12 @@ TEST(GateArray, CpusThatKeepWakingEachOtherDoNotStopTheFrame) {
 
 TEST(GateArray, BusRequestPausesTheSubCpuAndResetRestartsIt) {
     BootRom rom;
-    rom.sub_cpu.append(count_up(SUB + 0x20)).loop_from_here().append(count_up(SUB + 0x22));
+    rom.sub_cpu.increment16(SUB + STATUSES).loop_from_here().increment16(SUB + STATUSES + 2);
     for (const u8 control : {0x01, 0x03, 0x01, 0x00, 0x03, 0x01}) {
-        rom.main_cpu.write8(MAIN + 1, control).wait_clocks(1000).read8(MAIN + 1);
-        rom.main_cpu.read16(MAIN + 0x22).wait_clocks(1000).read16(MAIN + 0x22).read16(MAIN + 0x20);
+        rom.main_cpu.write8(MAIN + SUB_CONTROL, control).wait_clocks(1000);
+        rom.main_cpu.read8(MAIN + SUB_CONTROL);
+        rom.main_cpu.read16(MAIN + STATUSES + 2).wait_clocks(1000);
+        rom.main_cpu.read16(MAIN + STATUSES + 2).read16(MAIN + STATUSES);
     }
     const Report report = Console{rom.game()}.run_to_end();
 
@@ -138,19 +125,21 @@ TEST(GateArray, BusRequestPausesTheSubCpuAndResetRestartsIt) {
 
 TEST(GateArray, BusRequestOutlastsSleepingAndWaking) {
     BootRom rom;
-    rom.sub_cpu.wait_until8(SUB + 0x0E, 0xFF, 1).write16(SUB + 0x20, 1);
-    rom.main_cpu.wait_clocks(2000).write8(MAIN + 1, 3).write8(MAIN + 0x0E, 1);
-    rom.main_cpu.wait_clocks(2000).read16(MAIN + 0x20);
-    rom.main_cpu.write8(MAIN + 1, 1).wait_clocks(2000).read16(MAIN + 0x20);
+    rom.sub_cpu.wait_until8(SUB + MAIN_FLAG, 0xFF, 1).write16(SUB + STATUSES, 1);
+    rom.main_cpu.wait_clocks(2000).write8(MAIN + SUB_CONTROL, 3).write8(MAIN + MAIN_FLAG, 1);
+    rom.main_cpu.wait_clocks(2000).read16(MAIN + STATUSES);
+    rom.main_cpu.write8(MAIN + SUB_CONTROL, 1).wait_clocks(2000).read16(MAIN + STATUSES);
     EXPECT_THAT(rom.run().main, ElementsAre(0, 1));
 
     // Here the request comes from a main CPU that is catching up, while the sub-CPU is running.
     BootRom racing;
-    racing.main_cpu.wait_until8(MAIN + 0x20, 0xFF, 1).write8(MAIN + 1, 3).wait_clocks(3000);
-    racing.main_cpu.write16(MAIN + 0x10, 1).wait_clocks(3000).read16(MAIN + 0x22);
-    racing.sub_cpu.append(wait_for_line_start());
-    racing.sub_cpu.write8(SUB + 0x20, 1).wait_clocks(150).wait_until16(SUB + 0x10, 0xFFFF, 1);
-    racing.sub_cpu.write16(SUB + 0x22, 1);
+    racing.main_cpu.wait_until8(MAIN + STATUSES, 0xFF, 1);
+    racing.main_cpu.write8(MAIN + SUB_CONTROL, 3).wait_clocks(3000);
+    racing.main_cpu.write16(MAIN + COMMANDS, 1).wait_clocks(3000).read16(MAIN + STATUSES + 2);
+    racing.sub_cpu.append(wait_for_tick());
+    racing.sub_cpu.write8(SUB + STATUSES, 1).wait_clocks(150);
+    racing.sub_cpu.wait_until16(SUB + COMMANDS, 0xFFFF, 1);
+    racing.sub_cpu.write16(SUB + STATUSES + 2, 1);
     EXPECT_THAT(Console{racing.game()}.run_to_end(), ElementsAre(0));
 }
 
@@ -158,14 +147,14 @@ TEST(GateArray, InterruptsAreTakenHighestFirst) {
     BootRom rom;
     for (int level = 1; level <= 5; ++level) rom.sub_cpu.on_interrupt(level, sub_report(level));
     rom.main().write8(MAIN, 1).read8(MAIN);  // not enabled yet, so lost
-    rom.sub().write8(SUB + 0x33, 0x0E).write8(SUB + 0x31, 3).write16(SUB + 0x66, 0);
-    rom.sub().write8(SUB + 0x37, 4).wait_clocks(5000).write8(SUB + 0x31, 0);
-    rom.start_transfer(3, 0, 2).sub().read16_unreported(SUB + 8);
+    rom.sub().write8(SUB + INT_MASK, 0x0E).write8(SUB + TIMER, 3).write16(SUB + TRACE_BASE, 0);
+    rom.sub().write8(SUB + DRIVE_CONTROL, 4).wait_clocks(5000).write8(SUB + TIMER, 0);
+    rom.start_transfer(3, 0, 2).sub().read16_unreported(SUB + HOST_DATA);
     rom.main().write8(MAIN, 1).read8(MAIN);
 
     // Levels 4 and 5 wait until they are enabled. Switching the drive on twice asks only once.
-    rom.sub().set_sr(INTERRUPTS_ON).report(0).write8(SUB + 0x33, 0x3E).wait_clocks(2000);
-    rom.sub().write8(SUB + 0x37, 4).wait_clocks(2000);
+    rom.sub().enable_interrupts().report(0).write8(SUB + INT_MASK, 0x3E).wait_clocks(2000);
+    rom.sub().write8(SUB + DRIVE_CONTROL, 4).wait_clocks(2000);
     rom.main().read8(MAIN);
 
     const Reports reports = rom.run();
@@ -176,22 +165,20 @@ TEST(GateArray, InterruptsAreTakenHighestFirst) {
 TEST(GateArray, EnablingLevel1DropsItsRequest) {
     BootRom rom;
     rom.sub_cpu.on_interrupt(1, sub_report(1));
-    rom.sub().write8(SUB + 0x33, 2).write16(SUB + 0x66, 0).wait_clocks(2000).write8(SUB + 0x33, 2);
-    rom.sub()
-        .set_sr(INTERRUPTS_ON)
-        .wait_clocks(2000)
-        .report(0)
-        .write16(SUB + 0x66, 0)
-        .wait_clocks(2000);
+    rom.sub().write8(SUB + INT_MASK, 2).write16(SUB + TRACE_BASE, 0);
+    rom.sub().wait_clocks(2000).write8(SUB + INT_MASK, 2);
+    rom.sub().enable_interrupts().wait_clocks(2000).report(0);
+    rom.sub().write16(SUB + TRACE_BASE, 0).wait_clocks(2000);
     EXPECT_THAT(rom.run().sub, ElementsAre(0, 1));
 }
 
 TEST(GateArray, PeripheralResetClearsRegistersAndWithdrawsInterrupts) {
     BootRom rom;
     rom.sub_cpu.on_interrupt(4, sub_report(4));
-    rom.main().write16(MAIN + 2, 0x0140).write16(MAIN + 0x10, 0x1234);
-    rom.sub().write8(SUB + 0x33, 0x10).write8(SUB + 0x37, 4).write8(SUB, 3).read16(SUB);
-    rom.sub().write8(SUB + 1, 0).set_sr(INTERRUPTS_ON).wait_clocks(2000);
+    rom.main().write16(MAIN + WRITE_PROTECT, 0x0140).write16(MAIN + COMMANDS, 0x1234);
+    rom.sub().write8(SUB + INT_MASK, 0x10).write8(SUB + DRIVE_CONTROL, 4);
+    rom.sub().write8(SUB, 3).read16(SUB);
+    rom.sub().write8(SUB + CHIP_RESET, 0).enable_interrupts().wait_clocks(2000);
     for (const u32 offset : {0x00, 0x02, 0x0A, 0x10, 0x32, 0x36, 0x40, 0x42}) {
         rom.sub().read16(SUB + offset);
     }
@@ -201,8 +188,8 @@ TEST(GateArray, PeripheralResetClearsRegistersAndWithdrawsInterrupts) {
 
 BootRom counting_timer_interrupts(u8 reload) {
     BootRom rom;
-    rom.sub_cpu.on_interrupt(3, count_up(COUNTER));
-    rom.sub_cpu.write16(SUB + 0x32, 0x08).write16(SUB + 0x30, reload).set_sr(INTERRUPTS_ON);
+    rom.sub_cpu.on_interrupt(3, Program68k{}.increment16(COUNTER));
+    rom.sub_cpu.write16(SUB + 0x32, 0x08).write16(SUB + 0x30, reload).enable_interrupts();
     return rom;
 }
 
@@ -227,7 +214,7 @@ TEST(GateArray, TimerFasterThanALineNeverStops) {
         Console console{counting_timer_interrupts(reload).game()};
         console.run_frames(3);
         Bytes state = console.save_state();
-        std::memcpy(&mega_cd_block(state)[BLOCK_TIMER], &countdown, sizeof countdown);
+        std::memcpy(&mega_cd_block(state)[STATE_MCD_TIMER], &countdown, sizeof countdown);
         ASSERT_TRUE(console.load_state(state));
         EXPECT_EQ(counted_in(console, 2), 2 * 262) << "countdown " << countdown;
     }
@@ -235,9 +222,9 @@ TEST(GateArray, TimerFasterThanALineNeverStops) {
 
 TEST(GateArray, StopwatchCountsAcrossFramesAndWraps) {
     BootRom rom;
-    rom.sub().wait_clocks(50'000).write16(SUB + 0x0C, 0x123).read16(SUB + 0x0C);
-    for (int i = 0; i < 2; ++i) rom.sub().wait_clocks(3000 * 384).read16(SUB + 0x0C);
-    rom.main().read16(MAIN + 0x0C);
+    rom.sub().wait_clocks(50'000).write16(SUB + STOPWATCH, 0x123).read16(SUB + STOPWATCH);
+    for (int i = 0; i < 2; ++i) rom.sub().wait_clocks(3000 * 384).read16(SUB + STOPWATCH);
+    rom.main().read16(MAIN + STOPWATCH);
 
     const Reports reports = rom.run();
     EXPECT_LE(reports.sub.at(0), 1);
@@ -248,20 +235,16 @@ TEST(GateArray, StopwatchCountsAcrossFramesAndWraps) {
 
 TEST(GateArray, FontBitsBecomePixels) {
     BootRom rom;
-    rom.sub().write8(SUB + 0x4D, 0x21).write16(SUB + 0x4E, 0x8601);
+    rom.sub().write8(SUB + FONT_COLOURS, 0x21).write16(SUB + FONT_BITS, 0x8601);
     for (u32 offset = 0x50; offset < 0x58; offset += 2) rom.sub().read16(SUB + offset);
-    rom.sub().read8(SUB + 0x50).read8(SUB + 0x57);
+    rom.sub().read8(SUB + FONT_DATA).read8(SUB + FONT_DATA + 7);
     EXPECT_THAT(rom.run().sub, ElementsAre(0x2111, 0x1221, 0x1111, 0x1112, 0x21, 0x12));
 }
 
 TEST(GateArray, HIntVectorShowsInTheBios) {
     BootRom rom;
-    rom.main()
-        .read16(MAIN + 6)
-        .write16(MAIN + 6, 0xFD0C)
-        .write16(0x72, 0xBAD)
-        .read16(0x70)
-        .read16(0x040072);
+    rom.main().read16(MAIN + HINT_VECTOR).write16(MAIN + HINT_VECTOR, 0xFD0C);
+    rom.main().write16(0x72, 0xBAD).read16(0x70).read16(0x040072);
     EXPECT_THAT(rom.run().main, ElementsAre(0xFFFF, 0x00FF, 0xFD0C));
 }
 

@@ -10,12 +10,12 @@ struct Operation {
         trace = 0xC00;
 
     void run_on(Program68k& sub) const {
-        u32 address = SUB + 0x58;
+        u32 address = SUB + GRAPHICS;
         for (const u16 value : {size, map, cells, start, offset, width, lines, trace}) {
             sub.write16(address, value);
             address += 2;
         }
-        sub.wait_until8(SUB + 0x58, 0x80, 0);
+        sub.wait_until8(SUB + GRAPHICS, 0x80, 0);
     }
 };
 constexpr u32 MAP = SUB_WORD_RAM + 0x1000, IMAGE = SUB_WORD_RAM + 0x2000,
@@ -46,11 +46,8 @@ TEST(Graphics, RotatesAndScalesAStamp) {
     };
     Report expected;
     for (u32 address = TRACE; const auto& [x, y, dx, dy, pixels] : lines) {
-        rom.sub()
-            .write16(address, x * 8)
-            .write16(address + 2, y * 8)
-            .write16(address + 4, dx)
-            .write16(address + 6, dy);
+        rom.sub().write16(address, x * 8).write16(address + 2, y * 8);
+        rom.sub().write16(address + 4, dx).write16(address + 6, dy);
         expected.insert(expected.end(), {u16(pixels >> 16), u16(pixels)});
         address += 8;
     }
@@ -63,11 +60,11 @@ TEST(Graphics, TakesFiveClocksAPixelAndNeedsThe2MArrangement) {
     BootRom rom;
     for (const Operation& operation :
          {Operation{.width = 256, .lines = 201}, {.width = 0, .lines = 9}, {.lines = 0}}) {
-        rom.sub().write16(SUB + 0x0C, 0);
+        rom.sub().write16(SUB + STOPWATCH, 0);
         operation.run_on(rom.sub());
-        rom.sub().read16(SUB + 0x0C).read16(SUB + 0x64);
+        rom.sub().read16(SUB + STOPWATCH).read16(SUB + IMAGE_LINES);
     }
-    rom.sub().write8(SUB + 3, 0x04).write16(SUB + 0x66, 0).read8(SUB + 0x58);
+    rom.sub().write8(SUB + MEMORY_MODE, 0x04).write16(SUB + TRACE_BASE, 0).read8(SUB + GRAPHICS);
 
     // An operation ends once its last line has begun, at the end of a scan line.
     const auto ticks = [](int least) {
@@ -82,9 +79,10 @@ TEST(Graphics, LinesWidenedWhileItDrawsStopAtNineBits) {
     constexpr u32 PIXEL_508 = IMAGE + 63 * 32 + 2, PIXEL_512 = IMAGE + 64 * 32;
     BootRom rom;
     rom.sub().write16(PIXEL_508, 0x1111).write16(PIXEL_512, 0x1111);
-    rom.sub().write16(SUB + 0x5E, 0x800).write16(SUB + 0x62, 1).write16(SUB + 0x64, 1);
-    rom.wait_ticks(1).sub().write16(SUB + 0x66, 0).write16(SUB + 0x62, 0xFFFF);
-    rom.sub().wait_until8(SUB + 0x58, 0x80, 0).read16(PIXEL_508).read16(PIXEL_512);
+    rom.sub().write16(SUB + IMAGE_START, 0x800).write16(SUB + IMAGE_WIDTH, 1);
+    rom.sub().write16(SUB + IMAGE_LINES, 1);
+    rom.wait_ticks(1).sub().write16(SUB + TRACE_BASE, 0).write16(SUB + IMAGE_WIDTH, 0xFFFF);
+    rom.sub().wait_until8(SUB + GRAPHICS, 0x80, 0).read16(PIXEL_508).read16(PIXEL_512);
     EXPECT_THAT(rom.run().sub, ElementsAre(0x0001, 0x1111));
 }
 
@@ -157,20 +155,21 @@ TEST(Graphics, AgreesWithAPlainModelInEveryMode) {
         }
 
         BootRom rom;
-        rom.sub_cpu.wait_until16(SUB_WORD_RAM, 0xFFFF, 0x600D).write8(SUB + 3, priority << 3);
+        rom.sub_cpu.wait_until16(SUB_WORD_RAM, 0xFFFF, 0x600D);
+        rom.sub_cpu.write8(SUB + MEMORY_MODE, priority << 3);
         operation.run_on(rom.sub_cpu);
         store_word(model.ram.data(), 0x600D);
 
         Console console{rom.game()};
         Bytes state = console.save_state();
-        std::ranges::copy(model.ram, &mega_cd_block(state)[BLOCK_WORD_RAM]);
+        std::ranges::copy(model.ram, &mega_cd_block(state)[STATE_MCD_WORD_RAM]);
         ASSERT_TRUE(console.load_state(state));
         run_both(console);
 
         model.draw(operation, priority);
         state = console.save_state();
-        EXPECT_TRUE(
-            std::ranges::equal(mega_cd_block(state).subspan(BLOCK_WORD_RAM, 256 * KB), model.ram))
+        EXPECT_TRUE(std::ranges::equal(mega_cd_block(state).subspan(STATE_MCD_WORD_RAM, 256 * KB),
+                                       model.ram))
             << "size bits " << mode % 8 << ", priority " << priority;
     }
 }

@@ -8,8 +8,8 @@ namespace {
 TEST(MegaCdMemory, OnlyTheFirstPrgRamWindowIsSwitched) {
     BootRom rom;
     rom.sub().write16(0x15000, 0xAAAA).write16(0x55000, 0xCCCC);
-    rom.main().write8(MAIN + 3, 0x80).read16(MAIN_PRG_RAM + 0x15000).read16(0x075000);
-    rom.main().write8(MAIN + 3, 0xC0).write8(MAIN_PRG_RAM + 1, 0xDD);
+    rom.main().write8(MAIN + MEMORY_MODE, 0x80).read16(MAIN_PRG_RAM + 0x15000).read16(0x075000);
+    rom.main().write8(MAIN + MEMORY_MODE, 0xC0).write8(MAIN_PRG_RAM + 1, 0xDD);
     rom.sub().read16(0x60000);
 
     const Reports reports = rom.run();
@@ -19,19 +19,18 @@ TEST(MegaCdMemory, OnlyTheFirstPrgRamWindowIsSwitched) {
 
 TEST(MegaCdMemory, WriteProtectionBindsOnlyTheSubCpu) {
     BootRom rom;
-    rom.main().write8(MAIN + 2, 0x40).write16(MAIN_PRG_RAM + 0x7FFC, 0x1111);
+    rom.main().write8(MAIN + WRITE_PROTECT, 0x40).write16(MAIN_PRG_RAM + 0x7FFC, 0x1111);
     rom.sub().write32(0x7FFE, 0x22223333).write8(0x7FFD, 0x44).write8(0x8001, 0x55);
     rom.sub().read16(0x7FFC).read16(0x7FFE).read16(0x8000);
     EXPECT_THAT(rom.run().sub, ElementsAre(0x1111, 0, 0x3355));
 }
 
 TEST(MegaCdMemory, SubCpuFindsBackupRamOnOddBytesAndOpenBusElsewhere) {
-    constexpr u16 NEXT_OPCODE = 0x3CC0;
     BootRom rom;
     rom.sub().write8(0xFD0001, 0x12).write8(0xFD0000, 0x99).write16(0xFD0002, 0x9934);
     rom.sub().read8(0xFD0000).read8(0xFD4001).read16(0xFE0002);
     rom.sub().read16(SUB_BANK).read8(0x500001).read8(0xFF0000);
-    EXPECT_THAT(rom.run().sub, ElementsAre(0xFF, 0x12, 0xFF34, NEXT_OPCODE, 0xC0, 0x3C));
+    EXPECT_THAT(rom.run().sub, ElementsAre(0xFF, 0x12, 0xFF34, OPCODE_AFTER_READ, 0xC0, 0x3C));
 }
 
 TEST(MegaCdMemory, WordRamChangesHands) {
@@ -54,8 +53,9 @@ TEST(MegaCdMemory, WordRamChangesHands) {
     BootRom rom;
     Report expected;
     for (const auto& [side, written, mode] : steps) {
-        side == BY_MAIN ? rom.main().write8(MAIN + 3, written) : rom.sub().write8(SUB + 3, written);
-        rom.main().read8(MAIN + 3);
+        side == BY_MAIN ? rom.main().write8(MAIN + MEMORY_MODE, written)
+                        : rom.sub().write8(SUB + MEMORY_MODE, written);
+        rom.main().read8(MAIN + MEMORY_MODE);
         expected.push_back(mode);
     }
     EXPECT_EQ(rom.run().main, expected);
@@ -66,10 +66,11 @@ TEST(MegaCdMemory, WordRamSplitsIntoBanksOfAlternateWords) {
     rom.main().write32(MAIN_WORD_RAM + 0x3FFFC, 0xA0A0B1B1);
     rom.sub().read16(SUB_WORD_RAM + 0x3FFFE);
     for (const u8 mode : {0x04, 0x05}) {
-        rom.sub().write8(SUB + 3, mode).read16(SUB_BANK + 0x1FFFE).write16(SUB_BANK, mode);
+        rom.sub().write8(SUB + MEMORY_MODE, mode).read16(SUB_BANK + 0x1FFFE);
+        rom.sub().write16(SUB_BANK, mode);
         rom.main().read16(MAIN_WORD_RAM + 0x1FFFE);
     }
-    rom.sub().write8(SUB + 3, 0x01);
+    rom.sub().write8(SUB + MEMORY_MODE, 0x01);
     rom.main().read16(0x3C0000).read16(0x3C0002);
 
     const Reports reports = rom.run();
@@ -82,10 +83,11 @@ TEST(MegaCdMemory, DotImageWritesPixelsByPriority) {
     for (const u8 ret : {0, 1}) {
         BootRom rom;
         Report expected{0x050C, 0x5, 0xC};
-        rom.sub().write8(SUB + 3, 4 | ret).write8(SUB_BANK + 0x1FFFF, 0x5C);
+        rom.sub().write8(SUB + MEMORY_MODE, 4 | ret).write8(SUB_BANK + 0x1FFFF, 0x5C);
         rom.sub().read16(0xBFFFE).read8(0xBFFFE).read8(0xBFFFF);
         for (u8 priority = 0; priority < 4; ++priority) {
-            rom.sub().write8(SUB + 3, priority << 3 | 4 | ret).write16(SUB_BANK + 2, 0x7009);
+            rom.sub().write8(SUB + MEMORY_MODE, priority << 3 | 4 | ret);
+            rom.sub().write16(SUB_BANK + 2, 0x7009);
             rom.sub().write8(SUB_WORD_RAM + 4, 0x35).write8(SUB_WORD_RAM + 5, 0x35);
             rom.sub().write16(SUB_WORD_RAM + 6, 0xF3F0).read16(SUB_BANK + 2);
             expected.push_back(stored[priority]);
@@ -103,12 +105,11 @@ TEST(MegaCdMemory, CellImageWalksDownEachBitmap) {
     for (const u8 mode : {0x04, 0x05}) {
         BootRom rom;
         Report expected;
-        rom.sub().write8(SUB + 3, mode);
+        rom.sub().write8(SUB + MEMORY_MODE, mode);
         for (u8 i = 1; const auto& [seen_at, stored_at] : places) {
             rom.main().write16(MAIN_WORD_RAM + stored_at, make_word(i, 0));
-            rom.main()
-                .write8(MAIN_CELL_IMAGE + seen_at + 1, 0xEE)
-                .read16(MAIN_CELL_IMAGE + seen_at);
+            rom.main().write8(MAIN_CELL_IMAGE + seen_at + 1, 0xEE);
+            rom.main().read16(MAIN_CELL_IMAGE + seen_at);
             rom.main().write16(MAIN_CELL_IMAGE + seen_at, i).read8(MAIN_WORD_RAM + stored_at + 1);
             expected.insert(expected.end(), {make_word(i, 0xEE), i});
             ++i;
@@ -121,12 +122,9 @@ TEST(MegaCdMemory, Z80ReachesTheCellImageAndTheRamCartridge) {
     ProgramZ80 z80{REPORT_ADDRESS_SOUND_CPU};
     z80.select_bank(MAIN_CELL_IMAGE).read(0x8005).select_bank(RAM_CARTRIDGE).write(0x8003, 0x77);
     BootRom rom;
-    rom.sub().write8(SUB + 3, 0x04);
-    rom.main()
-        .write8(MAIN_WORD_RAM + 0x101, 0x42)
-        .start_z80(z80)
-        .wait_clocks(5000)
-        .read8(RAM_CARTRIDGE + 3);
+    rom.sub().write8(SUB + MEMORY_MODE, 0x04);
+    rom.main().write8(MAIN_WORD_RAM + 0x101, 0x42).start_z80(z80);
+    rom.main().wait_clocks(5000).read8(RAM_CARTRIDGE + 3);
 
     Console console{rom.game()};
     EXPECT_THAT(console.run_to_end(), ElementsAre(0x77));
@@ -147,7 +145,7 @@ TEST(MegaCdMemory, CodeAndStacksInRegisterBanksHarmNothing) {
     // PRG-RAM is empty but for the start address, so the sub-CPU runs wild with its stack at 0.
     for (const u32 sub_start : {0x000000, 0xFD0000, 0xFF0000}) {
         Program68k program;
-        program.write32(MAIN_PRG_RAM + 4, sub_start).write8(MAIN + 1, 1);
+        program.write32(MAIN_PRG_RAM + 4, sub_start).write8(MAIN + SUB_CONTROL, 1);
         program.on_exception(
             32, Program68k{}.read8(RAM_CARTRIDGE + 7).wait_clocks(500'000).call(0x400000));
         program.opcodes({0x4FF9, 0x60, 0x0008, 0x4E40});  // lea $600008,sp; trap #0
@@ -163,13 +161,10 @@ TEST(MegaCdMemory, CartridgeBootMovesTheMegaCdUp) {
     constexpr u32 AREA = 0x400000;
     BootRom rom{AREA};
     rom.main().read16(0x120).read16(AREA + 0x120).write16(AREA + MAIN_WORD_RAM, 0xC0DE);
-    rom.sub().read16(SUB_WORD_RAM).write8(SUB + 3, 0x04);
+    rom.sub().read16(SUB_WORD_RAM).write8(SUB + MEMORY_MODE, 0x04);
     rom.buffer_sector(9).start_transfer(2, 4, 2048);
-    rom.main()
-        .read16(AREA + MAIN_CELL_IMAGE)
-        .read16(MAIN + 8)
-        .wait_frames(3)
-        .read16(AREA + MAIN_WORD_RAM);
+    rom.main().read16(AREA + MAIN_CELL_IMAGE).read16(MAIN + HOST_DATA);
+    rom.main().wait_frames(3).read16(AREA + MAIN_WORD_RAM);
 
     // A lock-on device would take the cartridge's place at boot.
     const Game game = rom.game({.name = "game.md", .title = "FLUX"});

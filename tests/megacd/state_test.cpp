@@ -1,6 +1,7 @@
 // The Mega CD's block of a save state.
 #include <random>
 
+#include "host/measure.h"
 #include "megacd/boot_rom.h"
 #include "megacd/discs.h"
 
@@ -13,20 +14,18 @@ protected:
         folder.put("disc02.ogg", as_ogg(raw_tones(60, 400, 500) + raw_tones(90, 600, 700)));
         disc = folder.put("disc.iso", data_track(20));
 
-        rom.sub_cpu.on_interrupt(3, Program68k{}.opcodes({0x5278, 0x6000}));  // addq.w #1,$6000
-        rom.main().write8(MAIN + 3, 0xC2).write16(MAIN + 6, 0x1234);
-        rom.sub().write8(SUB + 0x33, 0x08).write8(SUB + 0x31, 40).set_sr(INTERRUPTS_ON);
+        rom.sub_cpu.on_interrupt(3, Program68k{}.increment16(0x6000));
+        rom.main().write8(MAIN + MEMORY_MODE, 0xC2).write16(MAIN + HINT_VECTOR, 0x1234);
+        rom.sub().write8(SUB + INT_MASK, 0x08).write8(SUB + TIMER, 40).enable_interrupts();
         rom.sub().write8(pcm_window(1), 0xC0).write8(pcm_window(9), 0xFF);
         rom.pcm_channel(0, 255, 0x22, 0x345, 0, 0).sub().write8(pcm_register(8), 0xFE);
-        rom.buffer_sector(5, 0x2000).write_cdc(10, {0}).play(170).sub().write16(SUB + 0x34, 0x4000);
-        rom.sub()
-            .write16(SUB + 0x62, 200)
-            .write8(SUB + 4, 7)
-            .write16(SUB + 0x0A, 0)
-            .loop_from_here();
-        rom.sub().write16(SUB + 0x64, 9).write16(SUB + 0x66, 0x7000);
+        rom.buffer_sector(5, 0x2000).write_cdc(10, {0}).play(170).sub().write16(SUB + FADER,
+                                                                                0x4000);
+        rom.sub().write16(SUB + IMAGE_WIDTH, 200).write8(SUB + CDC_TRANSFER, 7);
+        rom.sub().write16(SUB + DMA_ADDRESS, 0).loop_from_here();
+        rom.sub().write16(SUB + IMAGE_LINES, 9).write16(SUB + TRACE_BASE, 0x7000);
         rom.write_cdc(1, {0x02, 0xFF, 0x0F, 0x00, 0x20, 0}).wait_for_transfer();
-        rom.main_cpu.wait_until8(MAIN + 0x0F, 0xFF, 1);
+        rom.main_cpu.wait_until8(MAIN + SUB_FLAG, 0xFF, 1);
     }
 
     DiscFolder folder;
@@ -38,7 +37,7 @@ TEST_F(MegaCdState, ResumesDmaAndPlaybackOnAnotherMachine) {
     const auto original = rom.boot(disc);
     original->run_seconds(1.3);
     Bytes state = original->save_state();
-    ASSERT_EQ(mega_cd_block(state)[BLOCK_DRIVE - 1], 5) << "no DMA into word RAM is under way";
+    ASSERT_EQ(mega_cd_block(state)[STATE_MCD_DMA_TARGET], 5) << "no DMA into word RAM is under way";
 
     const auto resumed = rom.boot(disc);
     ASSERT_TRUE(resumed->load_state(state));
@@ -52,8 +51,9 @@ TEST_F(MegaCdState, ResumesDmaAndPlaybackOnAnotherMachine) {
 
     // The output's place within a sample is not saved, so the audio's own data may differ.
     Bytes expected = original->save_state(), reached = resumed->save_state();
-    const std::pair<std::size_t, std::size_t> ranges[] = {
-        {0x0E, BLOCK_CDC + 32}, {BLOCK_DRIVE, BLOCK_PCM}, {BLOCK_PCM + 132, BLOCK_END}};
+    const std::pair<std::size_t, std::size_t> ranges[] = {{0x0E, STATE_MCD_CDC_BUFFER},
+                                                          {STATE_MCD_DRIVE, STATE_MCD_PCM},
+                                                          {STATE_MCD_PCM_CONTROL, STATE_MCD_END}};
     for (const auto& [start, end] : ranges) {
         EXPECT_TRUE(std::ranges::equal(mega_cd_block(expected).subspan(start, end - start),
                                        mega_cd_block(reached).subspan(start, end - start)))
@@ -74,10 +74,11 @@ TEST_F(MegaCdState, DamagedBlocksRunAndLeaveNoTrace) {
     const auto expected = after_good_state();
 
     // Everything but the memories.
-    const std::pair<std::size_t, std::size_t> ranges[] = {{0, 0x68},
-                                                          {512, BLOCK_CDC + 32},
-                                                          {BLOCK_DRIVE - 1, BLOCK_PCM + 136},
-                                                          {BLOCK_CPUS, BLOCK_END}};
+    const std::pair<std::size_t, std::size_t> ranges[] = {
+        {0, 0x68},
+        {512, STATE_MCD_CDC_BUFFER},
+        {STATE_MCD_DMA_TARGET, STATE_MCD_PCM_CONTROL + 4},
+        {STATE_MCD_CPUS, STATE_MCD_END}};
     std::mt19937 random{1};
     for (int round = 0; round < 200; ++round) {
         Bytes state = good;
@@ -96,11 +97,14 @@ TEST_F(MegaCdState, DamagedBlocksRunAndLeaveNoTrace) {
 
 TEST(MegaCdStateMaps, BanksAndASleepingCpuAreRestored) {
     BootRom rom;
-    rom.sub().write16(0x60000, 0x3333).write32(SUB_WORD_RAM, 0xABCD1234).write8(SUB + 3, 0x04);
+    rom.sub().write16(0x60000, 0x3333).write32(SUB_WORD_RAM, 0xABCD1234);
+    rom.sub().write8(SUB + MEMORY_MODE, 0x04);
     rom.sub().opcodes({0x41F8, 0x4444, 0x4E60});  // lea $4444,a0; move a0,usp
-    rom.main().write8(MAIN + 3, 0xC0).write16(MAIN + 6, 0x5555).report(0).wait_frames(3);
-    rom.main().read16(MAIN_PRG_RAM).read16(MAIN_CELL_IMAGE).read16(0x72).write8(MAIN + 0x0E, 1);
-    rom.sub_cpu.wait_until8(SUB + 0x0E, 0xFF, 1).read16(SUB_WORD_RAM).read16(SUB_BANK);
+    rom.main().write8(MAIN + MEMORY_MODE, 0xC0);
+    rom.main().write16(MAIN + HINT_VECTOR, 0x5555).report(0).wait_frames(3);
+    rom.main().read16(MAIN_PRG_RAM).read16(MAIN_CELL_IMAGE).read16(0x72);
+    rom.main().write8(MAIN + MAIN_FLAG, 1);
+    rom.sub_cpu.wait_until8(SUB + MAIN_FLAG, 0xFF, 1).read16(SUB_WORD_RAM).read16(SUB_BANK);
     rom.sub_cpu.opcodes({0x4E68, 0x3008}).report_d0();  // move usp,a0; move.w a0,d0
 
     Console console{rom.game()};

@@ -1,4 +1,5 @@
 // The RAM and the EEPROM on 8-bit cartridges.
+#include "host/state_layout.h"
 #include "mscart/stamped_game.h"
 
 namespace {
@@ -62,8 +63,7 @@ TEST(ExtraRam, LiesWhereItsBoardPutsItAndSurvivesAState) {
         EXPECT_THAT(console.run_to_end(), ElementsAre(0x5A, 2));
 
         // A state that ends with the mapper's registers still loads.
-        constexpr std::size_t END_OF_REGISTERS = 8224 + 66885 + 6172 + 76 + 4;
-        std::fill(state.begin() + END_OF_REGISTERS, state.end(), 0x77);
+        std::fill(state.begin() + STATE_8BIT_END, state.end(), 0x77);
         ASSERT_TRUE(console.load_state(state));
         EXPECT_THAT(console.run_to_end(), ElementsAre(0x00, 2));
     }

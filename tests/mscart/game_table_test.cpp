@@ -24,7 +24,8 @@ TEST(GameTable, NoRowHidesAnother) {
 TEST(GameTable, ChoosesTheRegionAndTheFmUnit) {
     // With the pads switched off, only an FM unit answers. The probe reads 0xFF overseas.
     ProgramZ80 program;
-    program.out(0x3F, 0xF5).in(0xDD).out(0x3E, 0xAC).out(0xF2, 0x01).in(0xF2);
+    program.out(MS_IO_CONTROL, 0xF5).in(MS_PORT_DD).out(MS_MEMORY_CONTROL, 0xAC);
+    program.out(MS_FM_ENABLE, 0x01).in(MS_FM_ENABLE);
     const struct {
         u32 crc;
         const char *setting, *name;
@@ -71,11 +72,34 @@ TEST(GameTable, ChoosesTheConsoleUnlessTheUserHas) {
 
 TEST(GameTable, PlugsInTheGamesControllersForThatGameOnly) {
     ProgramZ80 program;
-    program.in(0xDC).in(0xDD);
+    program.in(MS_PORT_DC).in(MS_PORT_DD);
     Console console{stamped_game(program, {CRC_SPORTS_PAD, 64 * KB})};
     EXPECT_THAT(console.run_to_end(), ElementsAre(0x30, 0xFC));
     console.load(program.game());
     EXPECT_THAT(console.run_to_end(), ElementsAre(0xFF, 0xFF));
+}
+
+// The game turns the screen from red to green, once it has told the glasses which eye is next.
+TEST(Glasses, HideEveryFrameThatStartsWithTheShutterBitSet) {
+    constexpr u16 SHUTTER = 0xFFFB;
+    constexpr u8 CRAM_RED = 0x03, CRAM_GREEN = 0x0C;
+    constexpr u16 RED = rgb565(15, 0, 0), GREEN = rgb565(0, 15, 0);
+    const struct {
+        u32 crc;
+        u8 shutter;
+        u16 shown;
+    } cases[] = {{CRC_GLASSES, 0x01, RED}, {CRC_GLASSES, 0xFE, GREEN}, {CRC_FM_USA, 0x01, GREEN}};
+    for (const auto& [crc, shutter, shown] : cases) {
+        ProgramZ80 program;
+        program.vdp_register(1, 0x40).vdp_address(WRITE_CRAM, 0).out(MS_VDP_DATA, CRAM_RED);
+        program.wait_frames(2).write(SHUTTER, shutter).wait_line(200);
+        program.vdp_address(WRITE_CRAM, 0).out(MS_VDP_DATA, CRAM_GREEN).wait_frames(2);
+        Console console{stamped_game(program, {crc, 64 * KB})};
+        console.run_to_end();
+        for (const int row : {8, 100, 191}) {
+            EXPECT_EQ(console.picture().at(128, row), shown) << std::hex << crc << ", " << +shutter;
+        }
+    }
 }
 
 TEST(GameTable, SetsThePhasersCalibrationAndTheGlassesForThatGameOnly) {

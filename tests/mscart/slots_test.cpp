@@ -7,11 +7,10 @@
 
 namespace {
 
-constexpr u8 MEMORY_CONTROL = 0x3E;
 constexpr u8 CARTRIDGE_ON = 0xA8, BIOS_ON = 0xE0, BOTH_OFF = 0xE8;
 
 ProgramZ80& switch_and_look(ProgramZ80& program, u8 control) {
-    return program.out(MEMORY_CONTROL, control).read(0x8000 + STAMP);
+    return program.out(MS_MEMORY_CONTROL, control).read(0x8000 + STAMP);
 }
 
 TEST(Slots, AGameThatSwitchesItsCartridgeOffBecomesTheBios) {

@@ -1,11 +1,13 @@
 // Starting RetroArch, and talking to it through its standard input.
-#include "retroarch.h"
+#include "retroarch/retroarch.h"
 
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+
+#include "host/library.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +27,7 @@ fs::path write_settings(const fs::path& home) {
     settings << std::ifstream{HEADLESS_SETTINGS}.rdbuf() << "stdin_cmd_enable = \"true\"\n"
              << "quit_press_twice = \"false\"\ncore_info_cache_enable = \"false\"\n";
     for (const char* key : {"libretro_directory", "libretro_info_path"}) {
-        settings << key << " = " << fs::path{QUENLOW_LIBRARY}.parent_path() << '\n';
+        settings << key << " = " << Library::path().parent_path() << '\n';
     }
     for (const char* key : {"savefile_directory", "savestate_directory", "system_directory"}) {
         settings << key << " = " << home << '\n';
@@ -43,7 +45,7 @@ RetroArch::RetroArch(const fs::path& home, const fs::path& game,
     std::string command = "env" + shell_word("XDG_CONFIG_HOME=" + home.string()) +
                           " xvfb-run -a timeout " + std::to_string(PATIENCE.count()) +
                           " retroarch --verbose -c" + shell_word(write_settings(home)) + " -L" +
-                          shell_word(QUENLOW_LIBRARY) + shell_word(game);
+                          shell_word(Library::path()) + shell_word(game);
     for (const std::string& argument : arguments) command += shell_word(argument);
     input_.reset(popen((command + " >" + shell_word(log_path_) + " 2>&1").c_str(), "w"));
     if (!input_) throw std::runtime_error{"cannot run " + command};

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "host/files.h"
-#include "host/media.h"
 
 class RetroArch {
 public:
@@ -23,6 +22,3 @@ private:
     std::filesystem::path log_path_;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> input_;
 };
-
-// Reads a screenshot, back in the 16-bit colours that it was made from.
-Picture read_png(const std::filesystem::path& path);

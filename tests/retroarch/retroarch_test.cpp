@@ -1,5 +1,5 @@
 // The library inside the real front end.
-#include "retroarch.h"
+#include "retroarch/retroarch.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "host/state_layout.h"
-#include "scenes.h"
+#include "scenes/scenes.h"
 
 namespace {
 
@@ -50,12 +50,13 @@ Recording record(Console& console, Saving saving = WITH_STATES) {
 // A state holds neither the part of a stopwatch tick nor the part of an output sample that has
 // elapsed, and it knows the place in an audio track only to the sector.
 void blank_mega_cd_fractions(Bytes& state) {
-    constexpr std::size_t GATE_ARRAY = STATE_TAIL + 4, STOPWATCH = GATE_ARRAY + 0x0C;
-    constexpr std::size_t CDC_BUFFER = GATE_ARRAY + 582, CDC_BUFFER_SIZE = 18736;
-    constexpr std::size_t PCM_CHANNELS = CDC_BUFFER + CDC_BUFFER_SIZE + 26, PCM_CHANNELS_SIZE = 132;
-    std::fill_n(&state[STOPWATCH], 2, 0);
-    std::fill_n(&state[CDC_BUFFER], CDC_BUFFER_SIZE, 0);  // the disc's audio passes through it
-    std::fill_n(&state[PCM_CHANNELS], PCM_CHANNELS_SIZE, 0);
+    constexpr std::size_t STOPWATCH = 0x0C;
+    u8* const block = &state[STATE_MCD];
+    store_word(block + STOPWATCH, 0);
+    std::fill(block + STATE_MCD_PCM, block + STATE_MCD_PCM_CONTROL, 0);
+
+    // The disc's audio passes through this buffer.
+    std::fill(block + STATE_MCD_CDC_BUFFER, block + STATE_MCD_DMA_TARGET, 0);
 }
 
 class Repeatability : public testing::TestWithParam<std::string> {

@@ -1,5 +1,5 @@
 // Each machine's scene moves, sounds and answers its pad.
-#include "scenes.h"
+#include "scenes/scenes.h"
 
 #include <gtest/gtest.h>
 

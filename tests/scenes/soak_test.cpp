@@ -6,7 +6,7 @@
 
 #include "common/timing.h"
 #include "host/state_layout.h"
-#include "scenes.h"
+#include "scenes/scenes.h"
 
 namespace {
 
@@ -20,19 +20,16 @@ std::size_t heap_in_use() {
     return heap.uordblks + heap.hblkhd;
 }
 
-u32 long_at(const Bytes& state, std::size_t offset) {
-    return load_word(&state[offset]) | load_word(&state[offset + 2]) << 16;
-}
-
 // How far into the next frame the clocks of the CPUs and of the FM chip have run.
 u32 furthest_clock(const Bytes& state, bool eight_bit) {
     constexpr std::size_t FM_CLOCK_SIZE = 4;  // it ends the sound block
     if (eight_bit) {
-        return std::max(long_at(state, STATE_8BIT_Z80 + STATE_Z80_CLOCK),
-                        long_at(state, STATE_8BIT_Z80 - FM_CLOCK_SIZE));
+        return std::max(load_long(&state[STATE_8BIT_Z80 + STATE_Z80_CLOCK]),
+                        load_long(&state[STATE_8BIT_Z80 - FM_CLOCK_SIZE]));
     }
-    return std::max({long_at(state, STATE_68000_CLOCK), long_at(state, STATE_Z80 + STATE_Z80_CLOCK),
-                     long_at(state, STATE_68000 - FM_CLOCK_SIZE)});
+    return std::max({load_long(&state[STATE_68000_CLOCK]),
+                     load_long(&state[STATE_Z80 + STATE_Z80_CLOCK]),
+                     load_long(&state[STATE_68000 - FM_CLOCK_SIZE])});
 }
 
 class Soak : public testing::TestWithParam<std::string> {};

@@ -3,7 +3,8 @@
 
 #include <random>
 
-#include "sound/measure.h"
+#include "host/measure.h"
+#include "host/state_layout.h"
 #include "sound/sound_rig.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST_P(AudioOf, AStateLoadsUnchangedAndAlwaysSoundsTheSame) {
     for (int round = 0; round < 20; ++round) {
         make_noise(rig, random, 2);
         const Bytes block = rig.save();
-        ASSERT_EQ(block.size(), sys_is_68000() ? 3572 : 6172);
+        ASSERT_EQ(block.size(), sys_is_68000() ? STATE_SOUND_SIZE : STATE_8BIT_SOUND_SIZE);
         rig.run_frames(3);
         const Bytes later = rig.save();
 

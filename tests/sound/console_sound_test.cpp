@@ -5,12 +5,8 @@
 
 namespace {
 
-Sound listen(Console& console) {
-    console.run_frames(10);
-    console.take_sound();
-    console.run_frames(31);
-    return console.take_sound();
-}
+// Half a second, once the guest has set its chip up.
+Sound listen(Console& console) { return ::listen(console, 0.17, 0.52); }
 
 void expect_tone(const Wave& wave, double hertz, double amplitude) {
     EXPECT_NEAR(frequency(wave), hertz, 0.02);
@@ -53,9 +49,8 @@ TEST(ConsoleSound, TheSoundCpuPlaysTheSecondBankToOneSide) {
 }
 
 TEST(ConsoleSound, EveryConsolesPsgPlaysOnBothSidesBeforeAndAfterALoad) {
-    Program68k mega_drive;
-    for (const u8 byte : PSG_TONE) mega_drive.write8(PSG_PORT, byte);
-    const ProgramZ80 eight_bit = ProgramZ80{}.out(Z80_PSG_PORT, PSG_TONE);
+    const Program68k mega_drive = psg_writes(PSG_TONE);
+    const ProgramZ80 eight_bit = ProgramZ80{}.out(MS_PSG, PSG_TONE);
 
     for (const Game& game : {mega_drive.game(), eight_bit.game("program.sms"),
                              eight_bit.game("program.gg"), eight_bit.game("program.sg")}) {
@@ -73,7 +68,7 @@ TEST(ConsoleSound, EveryConsolesPsgPlaysOnBothSidesBeforeAndAfterALoad) {
 
 TEST(ConsoleSound, TheGameGearKeepsItsStereoMaskThroughALoad) {
     ProgramZ80 program;
-    program.out(0x06, 0xF0).out(Z80_PSG_PORT, PSG_TONE);
+    program.out(0x06, 0xF0).out(MS_PSG, PSG_TONE);
     Console console{program.game("program.gg")};
     for (int load = 0; load < 2; ++load) {
         const Sound sound = listen(console);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 
+#include "host/state_layout.h"
 #include "sound/plain_models.h"
 #include "sound/sound_rig.h"
 
@@ -56,7 +57,7 @@ public:
         }
 
         const Bytes block = rig.save();
-        ASSERT_EQ(block.size(), sizeof model + 188);
+        ASSERT_EQ(block.size(), sizeof model + STATE_PSG_SIZE);
         const u8* const model_bytes = reinterpret_cast<const u8*>(&model);
         for (std::size_t i = 0; i < sizeof model; ++i) {
             ASSERT_EQ(block[i], model_bytes[i]) << "saved byte " << i;

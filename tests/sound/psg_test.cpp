@@ -4,20 +4,16 @@
 #include <numbers>
 #include <random>
 
-#include "sound/measure.h"
+#include "host/measure.h"
+#include "host/state_layout.h"
 #include "sound/recordings.h"
 #include "sound/sound_rig.h"
 
 namespace {
 
-using PsgBytes = std::vector<u8>;
-
 u32 saved_psg_field(SoundRig& rig, std::size_t offset) {
     const Bytes block = rig.save();
-    StateReader reader{std::span{block}.last(188).subspan(offset)};
-    u32 value;
-    reader.u32(value);
-    return value;
+    return load_long(&std::span{block}.last(STATE_PSG_SIZE)[offset]);
 }
 
 constexpr std::size_t SAVED_NOISE_SHIFT = 76;
@@ -28,8 +24,8 @@ TEST(Psg, EachToneChannelLosesTwoDecibelsAStep) {
     for (u8 step = 0; step < 16; ++step) {
         const u8 channel = step % 3 << 5;
         // The attenuation comes in a data byte.
-        const PsgBytes bytes = {u8(0x8E | channel), 0x0F, u8(0x9F | channel), u8(0x70 | step)};
-        const Wave wave = record(ProgramZ80{}.out(Z80_PSG_PORT, bytes).game(), 0.3);
+        const Bytes bytes = {u8(0x8E | channel), 0x0F, u8(0x9F | channel), u8(0x70 | step)};
+        const Wave wave = record(ProgramZ80{}.out(MS_PSG, bytes).game(), 0.3);
         if (step == 15) {
             EXPECT_EQ(peak(wave), 0);
             continue;
@@ -42,8 +38,8 @@ TEST(Psg, EachToneChannelLosesTwoDecibelsAStep) {
 TEST(Psg, PeriodsZeroAndOneHoldTheOutputHigh) {
     for (const u8 period : {0, 1}) {
         SoundRig rig{HW_MASTER_SYSTEM};
-        rig.write_psg(PsgBytes{u8(0x80 | period), 0x00});
-        rig.write_psg(PsgBytes{0x90}, MASTER_CLOCK_NTSC / 441);
+        rig.write_psg(Bytes{u8(0x80 | period), 0x00});
+        rig.write_psg(Bytes{0x90}, MASTER_CLOCK_NTSC / 441);
         const Sound sound = rig.run_frames(1);
         EXPECT_EQ(sound[106].left, 0);
         EXPECT_NEAR(sound[110].left, PSG_LEVEL, 10);
@@ -72,7 +68,7 @@ TEST(Psg, PeriodicNoiseIsOnePulseInARegistersWidth) {
                  {HW_GAME_GEAR, 3, 0x15, 16}};
     for (const auto& [hardware, rate, ticks, width] : cases) {
         SoundRig rig{hardware};
-        rig.write_psg(PsgBytes{0xC5, 0x01, u8(0xE0 | rate), 0xF0});
+        rig.write_psg(Bytes{0xC5, 0x01, u8(0xE0 | rate), 0xF0});
         const Wave wave = wave_of(rig.run_frames(30), 0.1, 0.45);
         EXPECT_NEAR(frequency(wave, PSG_LEVEL), MASTER_CLOCK_NTSC / 480.0 / ticks / width, 0.05);
         EXPECT_NEAR(peak(wave), 2 * PSG_LEVEL * 15 / 16, 150);
@@ -83,7 +79,7 @@ TEST(Psg, WhiteNoiseFeedsBackTwoTapsWhetherHeardOrNot) {
     for (const bool discrete : {false, true}) {
         for (const u8 volume : {0xF0, 0xFF}) {
             SoundRig rig{discrete ? HW_SG1000 : HW_MASTER_SYSTEM};
-            rig.write_psg(PsgBytes{0xE4, volume});
+            rig.write_psg(Bytes{0xE4, volume});
             rig.run_frames(3);
 
             u32 bits = 0x8000;

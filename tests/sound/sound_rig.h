@@ -8,9 +8,9 @@
 #include "common/timing.h"
 #include "host/files.h"
 #include "host/media.h"
+#include "host/tones.h"
 #include "sound/plain_models.h"
 #include "sound/sound.h"
-#include "sound/tones.h"
 
 class SoundRig {
 public:

@@ -1,7 +1,7 @@
 // What the YM2413 sounds like.
 #include <gtest/gtest.h>
 
-#include "sound/measure.h"
+#include "host/measure.h"
 #include "sound/recordings.h"
 #include "sound/sound_rig.h"
 

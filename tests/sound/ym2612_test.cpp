@@ -1,7 +1,7 @@
 // What the YM2612 sounds like, and how its timers count.
 #include <gtest/gtest.h>
 
-#include "sound/measure.h"
+#include "host/measure.h"
 #include "sound/recordings.h"
 #include "sound/sound_rig.h"
 

@@ -31,10 +31,7 @@ Game svp_game(const Program68k& program, const std::string& title = "Virtua Raci
 
     Game game = program.game({.size = 256 * KB, .title = title});
     const auto put = [&](u32 address, const Code& words) {
-        for (const u16 word : words) {
-            game.image[2 * address] = high_byte(word);
-            game.image[2 * address++ + 1] = low_byte(word);
-        }
+        for (const u16 word : words) put_word(game.image, 2 * address++, word);
     };
     put(START, main);
     put(WORKER, worker);

@@ -1,14 +1,12 @@
 // The 68000's view of the board.
 #include <gmock/gmock.h>
 
-#include "system/guests.h"
+#include "host/measure.h"
+#include "host/small_guests.h"
 
 using testing::ElementsAre;
 
 namespace {
-
-// A read by Program68k is followed by this opcode, so this is what an undriven bus holds.
-constexpr u16 NEXT_OPCODE = 0x3CC0;
 
 TEST(Board, UndrivenLinesShowTheNextOpcode) {
     Program68k program;
@@ -18,10 +16,11 @@ TEST(Board, UndrivenLinesShowTheNextOpcode) {
     program.read16(VDP_CONTROL_PORT);
 
     Report report = Console{program.game()}.run_to_end();
-    EXPECT_EQ(report.back() & 0xFC00, NEXT_OPCODE & 0xFC00);
+    EXPECT_EQ(report.back() & 0xFC00, OPCODE_AFTER_READ & 0xFC00);
     report.pop_back();
-    EXPECT_THAT(report, ElementsAre(NEXT_OPCODE, 0x3C, 0xC0, NEXT_OPCODE, NEXT_OPCODE, NEXT_OPCODE,
-                                    NEXT_OPCODE, NEXT_OPCODE, 0x3DC0, 0x3CC0, 0x3C));
+    EXPECT_THAT(report, ElementsAre(OPCODE_AFTER_READ, 0x3C, 0xC0, OPCODE_AFTER_READ,
+                                    OPCODE_AFTER_READ, OPCODE_AFTER_READ, OPCODE_AFTER_READ,
+                                    OPCODE_AFTER_READ, 0x3DC0, 0x3CC0, 0x3C));
 }
 
 TEST(Board, OnlyUnacknowledgedAccessesLockThe68000Up) {

@@ -43,8 +43,7 @@ protected:
         }
     }
 
-    static u16 report_entry(int index) { return load_word(&work_ram[REPORT_ENTRIES + 2 * index]); }
-    static u16 report_count() { return load_word(&work_ram[REPORT_COUNT]); }
+    static Report report() { return read_report(work_ram); }
 
 private:
     TempFolder folder_;
@@ -54,14 +53,14 @@ TEST_F(BootRom, TheVdpAnswersOnlyWhileTmssHoldsTheKey) {
     constexpr u32 TMSS = 0xA14000, KEY = 0x53454741;
     switch_on(Program68k{}.report(1).read16(VDP_HV_PORT).report(2).game());
     run_frames();
-    EXPECT_EQ(report_count(), 1);
+    EXPECT_EQ(report().size(), 1u);
 
     Program68k program;
-    program.read8(0xA10001).write32(TMSS, KEY).write8(TMSS, 0).read16(VDP_HV_PORT);
+    program.read8(VERSION_REGISTER).write32(TMSS, KEY).write8(TMSS, 0).read16(VDP_HV_PORT);
     switch_on(program.write16(TMSS + 0xFE, 0).read16(VDP_HV_PORT).report(3).game());
     run_frames();
-    EXPECT_EQ(report_count(), 2);
-    EXPECT_EQ(report_entry(0), 0xA1);
+    EXPECT_EQ(report().size(), 2u);
+    EXPECT_EQ(report().at(0), 0xA1);
 }
 
 TEST_F(BootRom, TheSwitchSwapsBank0BetweenBootRomAndCartridge) {

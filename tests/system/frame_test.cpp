@@ -1,7 +1,8 @@
 // The frame loops of every console.
 #include <gmock/gmock.h>
 
-#include "system/guests.h"
+#include "host/measure.h"
+#include "host/small_guests.h"
 
 using testing::ElementsAre;
 
@@ -14,11 +15,12 @@ ProgramZ80 red_and_humming_z80(const std::string& hardware) {
         program.vdp_register(7, TMS_MEDIUM_RED);
     } else {
         const bool twelve_bits = hardware == "game gear";
-        program.vdp_register(0, 0x04).vdp_register(7, 0).vdp_address(3, twelve_bits ? 32 : 16);
-        program.out(0xBE, twelve_bits ? 0x0F : 0x03).out(0xBE, 0);
+        program.vdp_register(0, 0x04).vdp_register(7, 0);
+        program.vdp_address(WRITE_CRAM, twelve_bits ? 32 : 16);
+        program.out(MS_VDP_DATA, twelve_bits ? 0x0F : 0x03).out(MS_VDP_DATA, 0);
     }
-    program.out(0x7F, 0x8E).out(0x7F, 0x0F).out(0x7F, 0x90);
-    return program.loop_from_here().wait_t_states(30000).in(0xDC);
+    program.out(MS_PSG, PSG_TONE);
+    return program.loop_from_here().wait_t_states(30000).in(MS_PORT_DC);
 }
 
 void expect_red_humming_and_pad(Console& console) {
@@ -36,9 +38,9 @@ void expect_red_humming_and_pad(Console& console) {
 }
 
 TEST(Frame, Every68000ConsoleDrawsSoundsAndReadsItsPad) {
-    for (const Game& game : {red_and_humming_68000(0xA10003).game(),
+    for (const Game& game : {red_and_humming_68000(DATA_A).game(),
                              red_and_humming_68000(0x800003).game({.console = "SEGA PICO"}),
-                             red_and_humming_68000(0xA10003).game({.type = "BR"})}) {
+                             red_and_humming_68000(DATA_A).game({.type = "BR"})}) {
         Console console{game};
         expect_red_humming_and_pad(console);
     }
@@ -82,7 +84,7 @@ TEST(Frame, InterruptsComeOnTheirLinesAndClocks) {
 TEST(Frame, TheVFlagRisesBeforeTheInterruptAndAfterBlanking) {
     constexpr u16 VBLANK = 0x08, VINT = 0x80;
     Program68k program = showing_mode5().vdp_register(1, 0x64);
-    program.set_sr(0x2000).wait_frames(2).set_sr(0x2700);
+    program.enable_interrupts().wait_frames(2).disable_interrupts();
     program.wait_until16(VDP_CONTROL_PORT, VBLANK, VBLANK).read16(VDP_CONTROL_PORT);
     program.wait_clocks(90).read16(VDP_CONTROL_PORT);
     const Report report = Console{program.game()}.run_to_end();
@@ -93,8 +95,8 @@ TEST(Frame, TheVFlagRisesBeforeTheInterruptAndAfterBlanking) {
 TEST(Frame, LineInterruptsOfTheZ80ConsolesCountFromRegister10) {
     constexpr u8 DI = 0xF3;
     ProgramZ80 program;
-    program.vdp_register(10, 63).vdp_register(1, 0x60).wait_frames(2).in_unreported(0xBF);
-    program.on_interrupt(ProgramZ80{}.in(0x7E).in_unreported(0xBF));
+    program.vdp_register(10, 63).vdp_register(1, 0x60).wait_frames(2).in_unreported(MS_VDP_CONTROL);
+    program.on_interrupt(ProgramZ80{}.in(MS_V_COUNTER).in_unreported(MS_VDP_CONTROL));
     program.vdp_register(0, 0x14).enable_interrupts().wait_frames(1).opcodes({DI});
     EXPECT_THAT(Console{program.game()}.run_to_end(), ElementsAre(63, 127, 191, 193));
 }
@@ -105,7 +107,8 @@ TEST(Frame, KeepsItsLengthWhenThePictureEndsAboveTheBeam) {
         Program68k program;
         program.on_interrupt(4, Program68k{}.vdp_register(1, mode));
         program.on_interrupt(6, Program68k{}.wait_clocks(10000).vdp_register(1, 0x64));
-        program.vdp_register(1, 0x64).vdp_register(10, 210).vdp_register(0, 0x14).set_sr(0x2000);
+        program.vdp_register(1, 0x64).vdp_register(10, 210);
+        program.vdp_register(0, 0x14).enable_interrupts();
         Console console{program.loop_from_here().wait_clocks(1280).report(0).game()};
         console.run_frames(30);
         return console.report().size();

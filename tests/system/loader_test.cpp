@@ -1,7 +1,7 @@
 // From a file to a running game, or to a refusal.
 #include <gmock/gmock.h>
 
-#include "system/guests.h"
+#include "host/small_guests.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;

@@ -1,7 +1,7 @@
 // The Mega Drive's Z80: its memory, its window and the 68000's hold on it.
 #include <gmock/gmock.h>
 
-#include "system/guests.h"
+#include "host/small_guests.h"
 
 using testing::ElementsAre;
 
@@ -49,8 +49,8 @@ TEST(SoundCpu, StandsStillWhileItsBusIsTaken) {
     const ProgramZ80 ticking = sound_program().loop_from_here().wait_t_states(6000).report_a();
     Program68k program;
     program.start_z80(ticking).wait_clocks(128000).hold_z80().read8(COUNT);
-    program.wait_clocks(128000).read8(COUNT).release_z80().wait_clocks(128000).hold_z80().read8(
-        COUNT);
+    program.wait_clocks(128000).read8(COUNT).release_z80();
+    program.wait_clocks(128000).hold_z80().read8(COUNT);
 
     // 128000 clocks of the 68000 are 59733 of the Z80.
     EXPECT_THAT(Console{program.game()}.run_to_end(), ElementsAre(9, 9, 19));

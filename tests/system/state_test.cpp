@@ -1,8 +1,8 @@
 // The save state as a whole: its layout, its versions and the fields of the board.
 #include <gmock/gmock.h>
 
+#include "host/small_guests.h"
 #include "host/state_layout.h"
-#include "system/guests.h"
 
 using testing::ElementsAre;
 
@@ -36,7 +36,7 @@ Game counting_game(const CartridgeLabel& label = {}) {
 TEST(State, HasItsLayoutOnThe68000Consoles) {
     constexpr u16 MOVEQ_D3 = 0x7600;
     Program68k program = showing_mode5();
-    program.opcodes({MOVEQ_D3 | 0x42}).write16(SPARE_RAM, 0x1234).write8(0xA10009, 0x40);
+    program.opcodes({MOVEQ_D3 | 0x42}).write16(SPARE_RAM, 0x1234).write8(control_of(DATA_A), 0x40);
     program.hold_z80().write8(Z80_AREA + 5, 0x56).write8(Z80_AREA + 0x6000, 1);
     Console console{program.game()};
     console.run_to_end();
@@ -51,7 +51,7 @@ TEST(State, HasItsLayoutOnThe68000Consoles) {
     EXPECT_EQ(state[STATE_VDP + STATE_VDP_REGS + 12], 0x81);
     EXPECT_EQ(state[STATE_68000 + 3 * 4], 0x42);
     EXPECT_EQ(state[STATE_Z80 + 8], 0x40);
-    EXPECT_EQ(written_size(state), STATE_TAIL + 68);
+    EXPECT_EQ(written_size(state), STATE_CART_END);
 }
 
 TEST(State, HasItsLayoutOnTheZ80Consoles) {
@@ -67,11 +67,11 @@ TEST(State, HasItsLayoutOnTheZ80Consoles) {
     EXPECT_EQ(state[STATE_8BIT_VDP + STATE_VDP_REGS + 7], 9);
     EXPECT_EQ(load_word(&state[STATE_8BIT_Z80 + 0x14]), REPORT_FINISHED);
     EXPECT_EQ(state[STATE_8BIT_TAIL + 3], 3);
-    EXPECT_EQ(written_size(state), STATE_8BIT_TAIL + 4);
+    EXPECT_EQ(written_size(state), STATE_8BIT_END);
 }
 
 TEST(State, ResumesInTheCurrentAndInTheOlderLayout) {
-    constexpr std::size_t FILL_PENDING = STATE_VDP + 66856;
+    constexpr std::size_t FILL_PENDING = STATE_VDP + STATE_VDP_FILL_PENDING;
     for (const char* type : {"GM", "BR"}) {
         Console console{counting_game({.type = type})};
         console.run_frames(5);
@@ -126,11 +126,8 @@ TEST(State, TestsEachVersionDigitAndARefusalChangesNothing) {
 
 TEST(State, GivesTheZ80sAreaBackAndKeepsThisConsolesRegion) {
     Program68k program;
-    program.hold_z80()
-        .write8(Z80_AREA, 0x56)
-        .wait_frames(4)
-        .read8(Z80_AREA)
-        .read8(VERSION_REGISTER);
+    program.hold_z80().write8(Z80_AREA, 0x56).wait_frames(4);
+    program.read8(Z80_AREA).read8(VERSION_REGISTER);
     Console american{program.game()};
     american.run_frames(2);
 
@@ -140,10 +137,9 @@ TEST(State, GivesTheZ80sAreaBackAndKeepsThisConsolesRegion) {
 }
 
 TEST(State, APadStillSeesTheLevelOfItsSelectLine) {
-    constexpr u32 PAD_DATA = 0xA10003, PAD_CONTROL = 0xA10009;
     constexpr u16 SELECT_LOW_NOTHING_PRESSED = 0x33;
     Program68k program;
-    program.write8(PAD_CONTROL, 0x40).write8(PAD_DATA, 0).wait_frames(4).read8(PAD_DATA);
+    program.write8(control_of(DATA_A), 0x40).write8(DATA_A, 0).wait_frames(4).read8(DATA_A);
     Console console{program.game()};
     console.run_frames(2);
     ASSERT_TRUE(console.load_state(console.save_state()));

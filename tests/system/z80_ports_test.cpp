@@ -1,7 +1,7 @@
 // What tells the 8-bit consoles apart to a program.
 #include <gmock/gmock.h>
 
-#include "system/guests.h"
+#include "host/small_guests.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ TEST(Z80Ports, EachConsoleDecodesItsOwn) {
 
 TEST(Z80Ports, TheFmUnitAnswersWhereItIsFitted) {
     ProgramZ80 program = after_a_poll().run_from_ram();
-    program.out(0xF2, 1).in(0xF2).in(0xC2).out(0x3E, 0xAF).in(0xF2).in(0xDC);
+    program.out(MS_FM_ENABLE, 1).in(MS_FM_ENABLE).in(0xC2);
+    program.out(MS_MEMORY_CONTROL, 0xAF).in(MS_FM_ENABLE).in(MS_PORT_DC);
     const struct {
         const char *hardware, *fm;
         Report expected;
@@ -56,7 +57,7 @@ TEST(Z80Ports, TheFmUnitAnswersWhereItIsFitted) {
 }
 
 TEST(Z80Ports, OnlyTheJapaneseMasterSystemDecodesItsControlPortsInFull) {
-    const ProgramZ80 program = after_a_poll().run_from_ram().out(0x02, 0xAF).in(0xDC);
+    const ProgramZ80 program = after_a_poll().run_from_ram().out(0x02, 0xAF).in(MS_PORT_DC);
     EXPECT_EQ(run_on("auto", program, "game.sms", "ntsc-u"), Report{0xFF});
     EXPECT_EQ(run_on("auto", program, "game.sms", "ntsc-j"), Report{0xFE});
 }

@@ -3,9 +3,10 @@
 
 #include "bus/bus.h"
 #include "cart/cartridge.h"
+#include "host/state_layout.h"
 #include "input/input.h"
 #include "megacd/megacd.h"
-#include "video/vdp_bench.h"
+#include "video/vdp_rig.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ protected:
     Dma() { restart(HW_MEGA_DRIVE, true); }
 
     void restart(SystemHardware hardware, bool h40, bool pal = false) {
-        vdp = VdpBench{hardware, pal};
+        vdp = VdpRig{hardware, pal};
         for (u32 at = 0; at < rom.size(); at += 2) {
             store_word(&rom[at], at / 2 + (at >> 17) * 0x100);
         }
@@ -44,7 +45,7 @@ protected:
     }
 
     Bytes rom = Bytes(256 * KB);
-    VdpBench vdp;
+    VdpRig vdp;
 };
 
 TEST_F(Dma, BusTransferEqualsTheSameWordsWrittenOneByOne) {
@@ -78,10 +79,9 @@ TEST_F(Dma, BusTransferEqualsTheSameWordsWrittenOneByOne) {
         Bytes by_port = vdp.save_state();
 
         // All but the code's DMA bit, and the DMA unit's own fields at the end.
-        constexpr std::size_t CODE = 66852, DMA_FIELDS = 66874;
-        by_dma[CODE] &= ~BY_DMA;
-        by_dma.resize(DMA_FIELDS);
-        by_port.resize(DMA_FIELDS);
+        by_dma[STATE_VDP_CODE] &= ~BY_DMA;
+        by_dma.resize(STATE_VDP_DMA);
+        by_port.resize(STATE_VDP_DMA);
         EXPECT_TRUE(by_dma == by_port) << source << ' ' << length;
     }
 }

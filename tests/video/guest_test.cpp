@@ -22,17 +22,17 @@ protected:
     VdpGuest() {
         program.vdp_register(1, 0x14).vdp_register(0, 0x04).vdp_register(15, 2);
         program.vdp_register(12, h40 ? 0x81 : 0).vdp_register(7, 2);
-        program.vdp_register(2, 0x30).vdp_register(4, 7).vdp_register(5, 0x50).vdp_register(13,
-                                                                                            0x2C);
-        program.vdp_address(1, 0).stream(VDP_DATA_PORT, std::vector<u16>(16, 0x1111));
-        program.vdp_address(3, 2).write32(VDP_DATA_PORT, 0x000E0E00).vdp_register(1, 0x54);
+        program.vdp_register(2, 0x30).vdp_register(4, 7);
+        program.vdp_register(5, 0x50).vdp_register(13, 0x2C);
+        program.vdp_address(WRITE_VRAM, 0).stream(VDP_DATA_PORT, std::vector<u16>(16, 0x1111));
+        program.vdp_address(WRITE_CRAM, 2).write32(VDP_DATA_PORT, 0x000E0E00).vdp_register(1, 0x54);
     }
 
     Game game() const { return program.game({.region = pal ? "E" : "U"}); }
 
     void start_dma(u16 length, u8 kind) {
         program.vdp_register(19, low_byte(length)).vdp_register(20, high_byte(length));
-        program.vdp_register(23, kind).vdp_address(0x21, 0x2000);
+        program.vdp_register(23, kind).vdp_address(WRITE_VRAM | BY_DMA, 0x2000);
     }
 
     const bool pal = GetParam().pal, h40 = GetParam().h40;
@@ -61,9 +61,9 @@ TEST_P(VdpGuest, VCounterRunsThroughTheFrameWithOneJump) {
 
 TEST_P(VdpGuest, ColourSetByALineInterruptStartsOnItsRow) {
     Program68k handler;
-    handler.wait_clocks(100).vdp_address(3, 2).write16(VDP_DATA_PORT, 0x0E00);
+    handler.wait_clocks(100).vdp_address(WRITE_CRAM, 2).write16(VDP_DATA_PORT, 0x0E00);
     program.on_interrupt(4, handler).vdp_register(10, 120).vdp_register(0, 0x14).set_sr(0x2300);
-    program.wait_frames(3).vdp_address(3, 2).write16(VDP_DATA_PORT, 0x000E).wait_line(200);
+    program.wait_frames(3).vdp_address(WRITE_CRAM, 2).write16(VDP_DATA_PORT, 0x000E).wait_line(200);
 
     Console console{game()};
     console.run_to_end();
@@ -90,7 +90,7 @@ TEST_P(VdpGuest, DisplayGoesOffUnderTheBeam) {
 TEST_P(VdpGuest, FifoSlowsWritesInThePictureToTheAccessSlots) {
     // Four words wait in the FIFO, and ten lines' slots take the rest.
     const int words = 4 + 10 * (h40 ? 9 : 8);
-    program.wait_frames(2).vdp_address(1, 0x2000).wait_line(50);
+    program.wait_frames(2).vdp_address(WRITE_VRAM, 0x2000).wait_line(50);
     program.opcodes({0x43F9, 0x00C0, 0x0000});                      // lea data port, a1
     for (int i = 0; i < words / 2; ++i) program.opcodes({0x2280});  // move.l d0, (a1)
     program.read8(VDP_HV_PORT).read16(VDP_CONTROL_PORT).wait_line(62).read16(VDP_CONTROL_PORT);
@@ -114,7 +114,7 @@ TEST_P(VdpGuest, DmaTakesItsLinesInThePictureAndInBlanking) {
 }
 
 TEST_P(VdpGuest, AddressSetRightAfterEnablingAPendingInterruptHolds) {
-    program.wait_frames(2).set_sr(0x2000).vdp_register(1, 0x74).vdp_address(3, 2);
+    program.wait_frames(2).enable_interrupts().vdp_register(1, 0x74).vdp_address(WRITE_CRAM, 2);
     program.write16(VDP_DATA_PORT, 0x0E00).wait_frames(2);
     Console console{game()};
     console.run_to_end();
@@ -122,13 +122,12 @@ TEST_P(VdpGuest, AddressSetRightAfterEnablingAPendingInterruptHolds) {
 }
 
 TEST(VdpGuestZ80, ScrollSetByALineInterruptStartsOnTheNextRow) {
-    constexpr u8 DATA = 0xBE, CONTROL = 0xBF;
     ProgramZ80 program;
-    program.vdp_address(3, 1).out(DATA, 0x3F).vdp_address(1, 0);
-    for (int row = 0; row < 8; ++row) program.out(DATA, Bytes{0x80, 0, 0, 0});
+    program.vdp_address(WRITE_CRAM, 1).out(MS_VDP_DATA, 0x3F).vdp_address(WRITE_VRAM, 0);
+    for (int row = 0; row < 8; ++row) program.out(MS_VDP_DATA, Bytes{0x80, 0, 0, 0});
     program.vdp_register(0, 0x14).vdp_register(1, 0x40).vdp_register(10, 100).wait_frames(2);
-    program.on_interrupt(ProgramZ80{}.in_unreported(CONTROL).vdp_register(8, 3));
-    program.in_unreported(CONTROL).enable_interrupts().wait_line(150);
+    program.on_interrupt(ProgramZ80{}.in_unreported(MS_VDP_CONTROL).vdp_register(8, 3));
+    program.in_unreported(MS_VDP_CONTROL).enable_interrupts().wait_line(150);
 
     Console console{program.game()};
     console.run_to_end();

@@ -7,7 +7,7 @@
 #include <random>
 #include <valarray>
 
-#include "video/vdp_bench.h"
+#include "video/vdp_rig.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ private:
 
 // A line of random colours on a coloured backdrop, before and after the filter.
 std::pair<Words, Words> draw_line(bool wide, bool borders) {
-    VdpBench vdp{HW_MEGA_DRIVE, false, {.overscan = u8(borders ? OVERSCAN_LEFT_RIGHT : 0)}};
+    VdpRig vdp{HW_MEGA_DRIVE, false, {.overscan = u8(borders ? OVERSCAN_LEFT_RIGHT : 0)}};
     std::mt19937 random;
     const auto noise = [&](int count) {
         Words words(count);
@@ -186,7 +186,7 @@ TEST(NtscFilter, MatchesTheModelAtEveryEdge) {
 
 TEST(NtscFilter, FlatColourStaysFlatEvenIfTheWidthChangesInMidFrame) {
     ntsc_select_preset(NTSC_PRESET_COMPOSITE);
-    VdpBench vdp{HW_MEGA_DRIVE, false, {.ntsc_filter = true}};
+    VdpRig vdp{HW_MEGA_DRIVE, false, {.ntsc_filter = true}};
     vdp.enter_mode5(true);
     vdp.write(WRITE_CRAM, 0, {0x00E});
     vdp.run_frame([&](int line) {

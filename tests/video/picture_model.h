@@ -24,11 +24,6 @@ struct Frame {
     std::vector<u8> flags;  // the sprite bits of a status read after each line
 };
 
-// Red, green and blue from 0 to 15.
-constexpr u16 rgb565(int r, int g, int b) {
-    return (r * 17 >> 3) << 11 | (g * 17 >> 2) << 5 | b * 17 >> 3;
-}
-
 Frame model_mode5(const Scene& scene, bool odd_field);
 Frame model_mode4(const Scene& scene);
 Frame model_tms(const Scene& scene);

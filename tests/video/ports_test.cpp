@@ -4,14 +4,14 @@
 #include "cpu68k/cpu68k.h"
 #include "cpuz80/cpuz80.h"
 #include "video/picture_model.h"
-#include "video/vdp_bench.h"
+#include "video/vdp_rig.h"
 
 namespace {
 
 using testing::ElementsAre;
 
 TEST(Ports, WordsAtOddAddressesAreSwappedAndAddressesWrap) {
-    VdpBench vdp;
+    VdpRig vdp;
     vdp.enter_mode5(true);
     vdp.write(WRITE_VRAM, 0xFFFF, {0x1234, 0x5678});
     EXPECT_THAT(vdp.read(READ_VRAM, 0xFFFE, 2), ElementsAre(0x3412, 0x7856));
@@ -21,7 +21,7 @@ TEST(Ports, WordsAtOddAddressesAreSwappedAndAddressesWrap) {
 }
 
 TEST(Ports, ReadsTakeTheirSpareBitsFromTheOldestFifoWord) {
-    VdpBench vdp;
+    VdpRig vdp;
     vdp.enter_mode5(true);
     vdp.write(WRITE_CRAM, 0, {0x0248});
     vdp.write(WRITE_VSRAM, 0, {0x4123, 0x0456});
@@ -34,7 +34,7 @@ TEST(Ports, ReadsTakeTheirSpareBitsFromTheOldestFifoWord) {
 }
 
 TEST(Ports, StatusReadAbandonsHalfACommand) {
-    VdpBench vdp;
+    VdpRig vdp;
     vdp.enter_mode5(true);
     vdp.control(0x4000);
     vdp.status();
@@ -43,7 +43,7 @@ TEST(Ports, StatusReadAbandonsHalfACommand) {
 }
 
 TEST(Ports, Mode4HidesTheHighRegistersAndRotatesThe68000sAddress) {
-    VdpBench vdp;
+    VdpRig vdp;
     vdp.set(15, 6);
     vdp.write(WRITE_VRAM, 0x0202, {0x1234});
     EXPECT_THAT(vdp.read(READ_VRAM, 0x0202, 3), ElementsAre(0x1234, 0x1234, 0));
@@ -52,7 +52,7 @@ TEST(Ports, Mode4HidesTheHighRegistersAndRotatesThe68000sAddress) {
 }
 
 TEST(Ports, Z80ReachesMode5AByteAtATime) {
-    VdpBench vdp{HW_MEGA_DRIVE_MS};
+    VdpRig vdp{HW_MEGA_DRIVE_MS};
     vdp.enter_mode5(false);
     vdp.set(15, 1);
     vdp.write(WRITE_VRAM, 0xC001, {0x12, 0x34});
@@ -71,7 +71,7 @@ TEST(Ports, EightBitVdpsReadAheadAndOnlySegasPutWritesInThatBuffer) {
                                                 {HW_MASTER_SYSTEM, 0x99},
                                                 {HW_GAME_GEAR, 0x99},
                                                 {HW_MEGA_DRIVE_MS, 0x33}}) {
-        VdpBench vdp{hardware};
+        VdpRig vdp{hardware};
         vdp.write(WRITE_VRAM, 0x3FFF, {0x11, 0x22, 0x33});
         EXPECT_THAT(vdp.read(READ_VRAM, 0x3FFF, 2), ElementsAre(0x11, 0x22));
         vdp_hook_data_write_z80(0x99);
@@ -80,7 +80,7 @@ TEST(Ports, EightBitVdpsReadAheadAndOnlySegasPutWritesInThatBuffer) {
 }
 
 TEST(Ports, GameGearColoursChangeWithTheirSecondByte) {
-    VdpBench vdp{HW_GAME_GEAR};
+    VdpRig vdp{HW_GAME_GEAR};
     const auto border_after = [&](u16 address, u8 byte) {
         vdp.write(WRITE_CRAM, address, {byte});
         vdp.run_frame();
@@ -92,7 +92,7 @@ TEST(Ports, GameGearColoursChangeWithTheirSecondByte) {
 }
 
 TEST(Ports, Sg1000RearrangesVramWithItsSizeBit) {
-    VdpBench vdp{HW_SG1000};
+    VdpRig vdp{HW_SG1000};
     vdp.write(WRITE_VRAM, 0x20C5, {0xAB});
     vdp.set(1, 0x80);
     EXPECT_THAT(vdp.read(READ_VRAM, 0x3045, 1), ElementsAre(0xAB));
@@ -101,7 +101,7 @@ TEST(Ports, Sg1000RearrangesVramWithItsSizeBit) {
 }
 
 TEST(Status, ShowsRegionBlankingAndField) {
-    VdpBench vdp{HW_MEGA_DRIVE, true};
+    VdpRig vdp{HW_MEGA_DRIVE, true};
     vdp.enter_mode5(true);
     EXPECT_EQ(vdp_read_status_68k(time_at(5, 587)), 0x20D);
     vdp.set({{1, 0x44}, {12, 0x03}});
@@ -112,7 +112,7 @@ TEST(Status, ShowsRegionBlankingAndField) {
 }
 
 TEST(Status, FifthSpriteNumberKeepsTheBitThatMeansDmaElsewhere) {
-    VdpBench vdp{HW_SG1000};
+    VdpRig vdp{HW_SG1000};
     Words table(6 * 4, 50);
     table[0] = table[4] = 150;
     table.insert(table.end(), {50, 0, 0, 0, 208});
@@ -125,7 +125,7 @@ TEST(Status, FifthSpriteNumberKeepsTheBitThatMeansDmaElsewhere) {
 }
 
 // Two solid sprites, the first from x = 100 to 107.
-void overlap_sprites_mode4(VdpBench& vdp, u8 y, u8 second_x = 104) {
+void overlap_sprites_mode4(VdpRig& vdp, u8 y, u8 second_x = 104) {
     vdp.write(WRITE_VRAM, 0x2000, Words(32, 0xFF));
     vdp.write(WRITE_VRAM, 0x3F00, {y, y, 208});
     vdp.write(WRITE_VRAM, 0x3F80, {100, 0, second_x, 0});
@@ -133,7 +133,7 @@ void overlap_sprites_mode4(VdpBench& vdp, u8 y, u8 second_x = 104) {
 }
 
 TEST(Status, Mode4CollisionShowsOnceTheBeamGetsThere) {
-    VdpBench vdp{HW_MASTER_SYSTEM};
+    VdpRig vdp{HW_MASTER_SYSTEM};
     overlap_sprites_mode4(vdp, 50);
     vdp.begin_frame();
     for (const int line : {50, 51}) vdp.begin_line(line);
@@ -145,7 +145,7 @@ TEST(Status, Mode4CollisionShowsOnceTheBeamGetsThere) {
 
 TEST(Status, SpritesAboveThePictureCollideOnlyWithEachOther) {
     for (const auto& [second_x, expected] : {std::pair{104, COLLISION}, {108, 0}}) {
-        VdpBench vdp{HW_MASTER_SYSTEM};
+        VdpRig vdp{HW_MASTER_SYSTEM};
         overlap_sprites_mode4(vdp, 245, second_x);
         vdp.run_frame();
         for (int line = -15; line < -1; ++line) {
@@ -157,7 +157,7 @@ TEST(Status, SpritesAboveThePictureCollideOnlyWithEachOther) {
 }
 
 TEST(Status, Z80ReadThatRunsIntoTheInterruptsLineSeesTheFlagAndClearsEverything) {
-    VdpBench vdp{HW_MASTER_SYSTEM};
+    VdpRig vdp{HW_MASTER_SYSTEM};
     vdp.begin_frame();
     vdp.begin_vblank();
     cpu_z80.irq_level = 1;
@@ -176,7 +176,7 @@ TEST(Interrupts, EnableBitsRaiseAndDropWhatIsPending) {
         {0, 0x14, {4}, {}}, {1, 0x24, {6}, {}}, {0, 0x04, {}, {6}}, {0, 0x14, {}, {6}},
         {1, 0x04, {}, {4}}, {0, 0x04, {}, {0}}, {1, 0x44, {}, {}},
     };
-    VdpBench vdp;
+    VdpRig vdp;
     vdp.enter_mode5(true);
     vdp_hint_pending = VDP_MODE1_HINT_ENABLE;
     vdp_vint_pending = VDP_MODE2_VINT_ENABLE;
@@ -204,7 +204,7 @@ TEST(HvCounter, CountsAlongTheLine) {
                    {651, 0xFA, 0xF7}, {652, 0xFA, 0xF8}, {860, 0x05, 0x05}, {1000, 0x0C, 0x0D},
                    {3419, 0x84, 0xA4}};
     for (const bool h40 : {false, true}) {
-        VdpBench vdp;
+        VdpRig vdp;
         vdp.enter_mode5(h40);
         for (const auto& sample : samples) {
             EXPECT_EQ(vdp_read_hv_counter(time_at(7, sample.clock)),
@@ -230,7 +230,7 @@ TEST(HvCounter, JumpsBackDuringVerticalBlanking) {
         {HW_MASTER_SYSTEM_II, true, 0x08, 0x10A, 0xD2},
     };
     for (const auto& [hardware, pal, mode2, last_line, next] : cases) {
-        VdpBench vdp{hardware, pal};
+        VdpRig vdp{hardware, pal};
         vdp.set(1, mode2);
         EXPECT_EQ(high_byte(vdp_read_hv_counter(time_at(last_line))), low_byte(last_line));
         EXPECT_EQ(high_byte(vdp_read_hv_counter(time_at(last_line + 1))), next);
@@ -239,7 +239,7 @@ TEST(HvCounter, JumpsBackDuringVerticalBlanking) {
 }
 
 TEST(HvCounter, LatchesAndFollowsEachSwitchOfInterlaceMode) {
-    VdpBench vdp;
+    VdpRig vdp;
     vdp.enter_mode5(false);
     for (const auto& [mode4, v] :
          {std::pair{0x02, 0x80}, {0x06, 0x03}, {0x02, 0x80}, {0x04, 0x81}}) {
@@ -257,7 +257,7 @@ TEST(HvCounter, LatchesAndFollowsEachSwitchOfInterlaceMode) {
 }
 
 // The 68000's clock after each of some writes that take it no time of their own.
-std::vector<u32> clocks_after_writes(VdpBench& vdp, u8 code, u32 start, int count) {
+std::vector<u32> clocks_after_writes(VdpRig& vdp, u8 code, u32 start, int count) {
     vdp.begin_frame();
     vdp.begin_line(10);
     vdp.set_time(time_at(10, start));
@@ -271,7 +271,7 @@ std::vector<u32> clocks_after_writes(VdpBench& vdp, u8 code, u32 start, int coun
 }
 
 TEST(Fifo, FifthWriteWaitsForAnAccessSlot) {
-    VdpBench vdp;
+    VdpRig vdp;
     vdp.enter_mode5(true);
     EXPECT_THAT(clocks_after_writes(vdp, WRITE_VRAM, 400, 9), testing::Each(400)) << "display off";
     vdp.set(1, 0x44);
@@ -287,7 +287,7 @@ TEST(Fifo, FifthWriteWaitsForAnAccessSlot) {
 }
 
 TEST(Fifo, StallsCarryOnIntoTheNextLine) {
-    VdpBench vdp;
+    VdpRig vdp;
     vdp.enter_mode5(false);
     vdp.set(1, 0x44);
     EXPECT_THAT(clocks_after_writes(vdp, WRITE_CRAM, 3360, 8),

@@ -4,7 +4,7 @@
 #include "bus/bus.h"
 #include "cart/cartridge.h"
 #include "video/picture_model.h"
-#include "video/vdp_bench.h"
+#include "video/vdp_rig.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ protected:
     // Tiles 1 to 4 are red, and 5 to 8 green. Plane A is red, and the backdrop black. There is an
     // empty name table at $4000 and one at $6000 whose first row only is green.
     void set_up(bool h40) {
-        vdp = VdpBench{};
+        vdp = VdpRig{};
         vdp.enter_mode5(h40);
         vdp.set({{2, 0x08}, {4, 0x02}, {5, SPRITE_TABLE >> 9}, {13, 0x3F}});
         vdp.write(WRITE_CRAM, 2, {0x00E, 0x0E0, 0xE00});
@@ -59,7 +59,7 @@ protected:
         return runs;
     }
 
-    VdpBench vdp;
+    VdpRig vdp;
 };
 
 TEST_F(Raster, WritesChangeTheirOwnLineOnlyUpTo860Clocks) {
@@ -176,7 +176,7 @@ TEST_F(Raster, LeavingMode5AfterALineFullOfSpritesKeepsTheRegionFlag) {
 }
 
 // Tile 0 is the whole background of a Master System picture.
-void write_solid_tile(VdpBench& vdp, u8 plane_0) {
+void write_solid_tile(VdpRig& vdp, u8 plane_0) {
     Words tile(32);
     for (int row = 0; row < 8; ++row) tile[4 * row] = plane_0;
     vdp.write(WRITE_VRAM, 0, tile);
@@ -192,7 +192,7 @@ TEST_F(Raster, Z80AccessThatRunsIntoALineDrawsItFirst) {
         {time_at(100), false, true, false},
     };
     for (const auto& [time, scroll, glasses, drawn] : cases) {
-        vdp = VdpBench{HW_MASTER_SYSTEM};
+        vdp = VdpRig{HW_MASTER_SYSTEM};
         cartridge.feature_flags = glasses ? CART_FLAG_3D_GLASSES : CART_FLAG_TEREBI_TABLET;
         work_ram[0x1FFB] = 0xFF;
         vdp.write(WRITE_CRAM, 1, {0x3F});
@@ -208,7 +208,7 @@ TEST_F(Raster, Z80AccessThatRunsIntoALineDrawsItFirst) {
 }
 
 TEST_F(Raster, TilesWrittenJustBeforeLeavingMode4ShowOnReturn) {
-    vdp = VdpBench{HW_MASTER_SYSTEM};
+    vdp = VdpRig{HW_MASTER_SYSTEM};
     vdp.write(WRITE_CRAM, 1, {0x3F});
     vdp.set(1, 0x40);
     vdp.run_frame();

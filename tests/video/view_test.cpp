@@ -4,7 +4,7 @@
 #include <random>
 
 #include "video/picture_model.h"
-#include "video/vdp_bench.h"
+#include "video/vdp_rig.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST(View, SizeFollowsModeAndSettings) {
         {HW_GAME_GEAR, false, 0x00, 0, {.gg_extra = true}, {256, 192}},
     };
     for (const auto& [hardware, pal, mode2, mode4, config, size] : cases) {
-        VdpBench vdp{hardware, pal, config};
+        VdpRig vdp{hardware, pal, config};
         vdp.run_frame();
         vdp.set({{1, mode2}, {12, mode4}});
         vdp.run_frame();
@@ -76,7 +76,7 @@ TEST(View, BordersSurroundThePictureAndCoverWhatTheGameGearHides) {
         {HW_GAME_GEAR, false, 3, {62, 48, 160, 144}},
     };
     for (const auto& [hardware, pal, overscan, box] : cases) {
-        VdpBench vdp{hardware, pal, {.overscan = overscan}};
+        VdpRig vdp{hardware, pal, {.overscan = overscan}};
         vdp.set({{0, 0x04}, {1, 0x40}});
         vdp.write(WRITE_CRAM, 0, Words(64, 0x01));
         vdp.write(WRITE_CRAM, 0, {0xFF, 0xFF});
@@ -86,7 +86,7 @@ TEST(View, BordersSurroundThePictureAndCoverWhatTheGameGearHides) {
 }
 
 TEST(View, FieldsFillAlternateRows) {
-    VdpBench vdp{HW_MEGA_DRIVE, false, {.render = true}};
+    VdpRig vdp{HW_MEGA_DRIVE, false, {.render = true}};
     vdp.enter_mode5(true);
     vdp.set(12, 0x07);
     for (const u16 colour : {0x00E, 0x0E0}) {
@@ -97,7 +97,7 @@ TEST(View, FieldsFillAlternateRows) {
     EXPECT_EQ(vdp.pixel(0, 447), rgb565(0, 14, 0));
 }
 
-void access_at_random(VdpBench& vdp, std::mt19937& random) {
+void access_at_random(VdpRig& vdp, std::mt19937& random) {
     constexpr u8 MODE_REGISTERS[] = {0, 1, 1, 12};
     switch (random() % 6) {
         case 0: return vdp.set(MODE_REGISTERS[random() % 4], random());
@@ -117,7 +117,7 @@ TEST(View, NothingIsDrawnOrReportedOutsideTheLargestPicture) {
     ntsc_select_preset(NTSC_PRESET_COMPOSITE);
     for (int seed = 0; seed < 56; ++seed) {
         std::mt19937 random(seed);
-        VdpBench vdp{MACHINES[seed % 7], seed % 2 == 0};
+        VdpRig vdp{MACHINES[seed % 7], seed % 2 == 0};
         if (seed % 3 == 0) {
             Bytes noise = vdp.save_state();
             for (u8& byte : noise) byte = random();
@@ -138,7 +138,7 @@ TEST(View, NothingIsDrawnOrReportedOutsideTheLargestPicture) {
         }
         for (int row = 0; row < VIDEO_MAX_HEIGHT; ++row) ASSERT_EQ(vdp.pixel(696, row), 0) << seed;
 
-        vdp = VdpBench{};
+        vdp = VdpRig{};
         ASSERT_TRUE(host_frame_buffer == decltype(host_frame_buffer){}) << "after a reset";
     }
 }

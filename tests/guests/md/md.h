@@ -18,13 +18,12 @@ typedef long s32;
 #define VDP_HV REG16(0xC00008)
 #define PSG REG8(0xC00011)
 #define Z80_RAM ((volatile u8*)0xA00000)
-#define FM_PORTS ((volatile u8*)0xA04000)
 #define PAD_DATA(port) REG8(0xA10003 + 2 * (port))
 #define PAD_CONTROL(port) REG8(0xA10009 + 2 * (port))
 #define Z80_BUS_REQUEST REG8(0xA11100)
 #define Z80_RESET_LINE REG8(0xA11200)
 
-enum { VRAM_READ = 0, VRAM_WRITE = 1, CRAM_WRITE = 3, VSRAM_WRITE = 5, WITH_DMA = 0x20 };
+enum { VRAM_WRITE = 1, CRAM_WRITE = 3, WITH_DMA = 0x20 };
 
 static inline void vdp_register(u8 index, u8 value) { VDP_CONTROL = 0x8000 | index << 8 | value; }
 

@@ -8,11 +8,23 @@
 #include <span>
 #include <vector>
 
-#include "host/media.h"
+#include "host/console.h"
 
 using Wave = std::vector<double>;
 
-constexpr double SAMPLES_PER_SECOND = 44100;
+// Skips the first stretch of time, and returns the sound of the second.
+inline Sound listen(Console& console, double skipped_seconds, double heard_seconds = 0.2) {
+    console.run_seconds(skipped_seconds);
+    console.take_sound();
+    console.run_seconds(heard_seconds);
+    return console.take_sound();
+}
+
+inline Wave side_of(const Sound& sound, s16 StereoSample::*side) {
+    Wave wave;
+    for (const StereoSample& pair : sound) wave.push_back(pair.*side);
+    return wave;
+}
 
 // One side between two times in seconds.
 inline Wave wave_of(const Sound& sound, double from, double to,
@@ -29,6 +41,13 @@ inline double peak(std::span<const double> wave) {
     return std::max(-low, high);
 }
 
+// On either side.
+inline int loudest(const Sound& sound) {
+    int most = 0;
+    for (const auto [left, right] : sound) most = std::max({most, std::abs(left), std::abs(right)});
+    return most;
+}
+
 // The amplitude of one sine in the wave, through a Hann window.
 inline double amplitude_at(const Wave& wave, double hertz) {
     constexpr double TURN = 2 * std::numbers::pi;
@@ -38,6 +57,15 @@ inline double amplitude_at(const Wave& wave, double hertz) {
         sum += wave[i] * window * std::polar(1.0, TURN * hertz * i / SAMPLES_PER_SECOND);
     }
     return 2 * std::abs(sum) / wave.size();
+}
+
+struct Amplitudes {
+    double left, right;
+};
+
+inline Amplitudes amplitudes_at(const Sound& sound, double hertz) {
+    return {amplitude_at(side_of(sound, &StereoSample::left), hertz),
+            amplitude_at(side_of(sound, &StereoSample::right), hertz)};
 }
 
 // The times, in seconds, at which the wave rises through a level.
@@ -68,4 +96,4 @@ inline Wave outline(const Wave& wave) {
 
 inline double decibels(double ratio) { return 20 * std::log10(ratio); }
 
-inline bool is_silent(const Sound& sound) { return sound == Sound(sound.size()); }
+inline bool is_silent(const Sound& sound) { return loudest(sound) == 0; }

@@ -6,22 +6,11 @@
 #include <vector>
 
 #include "common/config.h"
+#include "host/addresses.h"
 #include "host/files.h"
 #include "host/media.h"
 #include "video/vdp.h"
 #include "video/video_out.h"
-
-enum AccessCode : u8 {
-    READ_VRAM = 0,
-    WRITE_VRAM = 1,
-    WRITE_CRAM = 3,
-    READ_VSRAM = 4,
-    WRITE_VSRAM = 5,
-    READ_CRAM = 8,
-    READ_VRAM_BYTE = 12,
-    BY_COPY = 0x10,
-    BY_DMA = 0x20,
-};
 
 constexpr u32 LINE = MASTER_CLOCKS_PER_LINE;
 constexpr u32 time_at(int line, u32 clock = 0) { return (line + 1) * LINE + clock; }
@@ -29,10 +18,10 @@ constexpr u32 time_at(int line, u32 clock = 0) { return (line + 1) * LINE + cloc
 using Words = std::vector<u16>;
 using Registers = std::initializer_list<std::pair<u8, u8>>;
 
-class VdpBench {
+class VdpRig {
 public:
-    explicit VdpBench(SystemHardware hardware = HW_MEGA_DRIVE, bool pal = false,
-                      const SystemConfig& config = {});
+    explicit VdpRig(SystemHardware hardware = HW_MEGA_DRIVE, bool pal = false,
+                    const SystemConfig& config = {});
 
     // Full colours, DMA enabled, an increment of 2, and the display off.
     void enter_mode5(bool h40);

@@ -1,5 +1,5 @@
 // Stands in for the CPUs and the frame loops.
-#include "video/vdp_bench.h"
+#include "video/vdp_rig.h"
 
 #include "bus/bus.h"
 #include "cart/cartridge.h"
@@ -15,7 +15,7 @@ void reset() {
 
 }  // namespace
 
-VdpBench::VdpBench(SystemHardware hardware, bool pal, const SystemConfig& config) {
+VdpRig::VdpRig(SystemHardware hardware, bool pal, const SystemConfig& config) {
     sys_hardware = hardware;
     sys_config = config;
     vdp_is_pal = pal;
@@ -35,9 +35,9 @@ VdpBench::VdpBench(SystemHardware hardware, bool pal, const SystemConfig& config
     reset();
 }
 
-void VdpBench::enter_mode5(bool h40) { set({{1, 0x14}, {0, 0x04}, {12, h40}, {15, 2}}); }
+void VdpRig::enter_mode5(bool h40) { set({{1, 0x14}, {0, 0x04}, {12, h40}, {15, 2}}); }
 
-void VdpBench::control(u16 word) {
+void VdpRig::control(u16 word) {
     if (sys_is_68000()) return vdp_write_control_68k(word);
     auto port = sys_is_sg1000() ? vdp_write_control_tms : vdp_write_control_sms;
     if (sys_hardware == HW_MEGA_DRIVE_MS) port = vdp_write_control_z80_md;
@@ -45,23 +45,23 @@ void VdpBench::control(u16 word) {
     port(high_byte(word));
 }
 
-void VdpBench::set(Registers values) {
+void VdpRig::set(Registers values) {
     for (const auto& [index, value] : values) set(index, value);
 }
 
-void VdpBench::seek(u8 code, u16 address) {
+void VdpRig::seek(u8 code, u16 address) {
     control(code << 14 | (address & 0x3FFF));
     if (vdp_in_mode5()) control(code >> 2 << 4 | address >> 14);
 }
 
-void VdpBench::write(u8 code, u16 address, const Words& units) {
+void VdpRig::write(u8 code, u16 address, const Words& units) {
     seek(code, address);
     for (const u16 unit : units) {
         sys_is_68000() ? vdp_hook_data_write_68k(unit) : vdp_hook_data_write_z80(unit);
     }
 }
 
-Words VdpBench::read(u8 code, u16 address, int count) {
+Words VdpRig::read(u8 code, u16 address, int count) {
     seek(code, address);
     Words units(count);
     for (u16& unit : units) {
@@ -70,14 +70,14 @@ Words VdpBench::read(u8 code, u16 address, int count) {
     return units;
 }
 
-u16 VdpBench::status() {
+u16 VdpRig::status() {
     if (sys_is_68000()) return vdp_read_status_68k(cpu_main.cycle_count);
     return low_byte(vdp_read_status_z80(cpu_z80.cycles));
 }
 
-void VdpBench::set_time(u32 time) { cpu_main.cycle_count = cpu_z80.cycles = time; }
+void VdpRig::set_time(u32 time) { cpu_main.cycle_count = cpu_z80.cycles = time; }
 
-void VdpBench::begin_frame() {
+void VdpRig::begin_frame() {
     vdp_current_line = vdp_lines_per_frame - 1;
     set_time(vdp_line_start_cycles = 0);
     vdp_empty_fifo();
@@ -88,7 +88,7 @@ void VdpBench::begin_frame() {
     vdp_vscroll_latch = vdp_regs[VDP_REG_M4_VSCROLL];
 }
 
-void VdpBench::begin_line(int line) {
+void VdpRig::begin_line(int line) {
     vdp_current_line = line;
     set_time(vdp_line_start_cycles = time_at(line));
     if (vdp_dma_length != 0) vdp_schedule_dma(vdp_line_start_cycles);
@@ -100,13 +100,13 @@ void VdpBench::begin_line(int line) {
     }
 }
 
-void VdpBench::begin_vblank() {
+void VdpRig::begin_vblank() {
     if (sys_is_mega_drive_family()) vdp_status |= VDP_STATUS_VBLANK;
     video_check_size();
     begin_line(video_out.view_h);
 }
 
-void VdpBench::run_frame(const std::function<void(int line)>& during_line) {
+void VdpRig::run_frame(const std::function<void(int line)>& during_line) {
     begin_frame();
     for (int line = 0; line < video_out.view_h; ++line) {
         begin_line(line);
@@ -116,7 +116,7 @@ void VdpBench::run_frame(const std::function<void(int line)>& during_line) {
     for (int line = video_out.view_h + 1; line < vdp_lines_per_frame - 1; ++line) begin_line(line);
 }
 
-Picture VdpBench::picture() const {
+Picture VdpRig::picture() const {
     const auto [width, height] = video_picture_size();
     Picture picture{width, height, {}};
     for (int row = 0; row < height; ++row) {
@@ -125,7 +125,7 @@ Picture VdpBench::picture() const {
     return picture;
 }
 
-Bytes VdpBench::save_state() const {
+Bytes VdpRig::save_state() const {
     Bytes state(128 * KB);
     StateWriter stream{state};
     vdp_save_state_block(stream);
@@ -133,7 +133,7 @@ Bytes VdpBench::save_state() const {
     return state;
 }
 
-std::size_t VdpBench::load_state(const Bytes& state, char patch_digit) {
+std::size_t VdpRig::load_state(const Bytes& state, char patch_digit) {
     reset();
     StateReader stream{state};
     vdp_load_state_block(stream, patch_digit);

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "video/picture_model.h"
-#include "video/vdp_bench.h"
+#include "video/vdp_rig.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ Scene random_scene_8bit(Random& random, SystemHardware hardware, bool mode4) {
     return scene;
 }
 
-void upload(VdpBench& vdp, const Scene& scene, bool mode5) {
+void upload(VdpRig& vdp, const Scene& scene, bool mode5) {
     vdp.set(1, scene.regs[1] & ~0x40);
     for (int index = 0; index < (mode5 ? 19 : 11); ++index) {
         if (index != 1 && (index < 8 || !sys_is_sg1000())) vdp.set(index, scene.regs[index]);
@@ -90,7 +90,7 @@ void upload(VdpBench& vdp, const Scene& scene, bool mode5) {
     vdp.set(1, scene.regs[1]);
 }
 
-void expect_next_frame(VdpBench& vdp, const Frame& expected, u8 flag_mask) {
+void expect_next_frame(VdpRig& vdp, const Frame& expected, u8 flag_mask) {
     std::vector<u8> flags;
     vdp.run_frame([&](int) {
         // The status port would withhold a collision until the beam has passed it.
@@ -109,11 +109,11 @@ void expect_next_frame(VdpBench& vdp, const Frame& expected, u8 flag_mask) {
 
 // The second scene of each run replaces the first without a reset, so that nothing cached may
 // survive. In half of the runs it then goes through a save state.
-TEST(Scene, Mode5MatchesTheModelInBothFields) {
+TEST(Picture, Mode5MatchesTheModelInBothFields) {
     for (int seed = 0; seed < 40; ++seed) {
         SCOPED_TRACE(seed);
         Random random(seed);
-        VdpBench vdp;
+        VdpRig vdp;
         upload(vdp, random_scene_mode5(random), true);
         vdp.run_frame();
 
@@ -134,7 +134,7 @@ void expect_8bit_scenes(std::initializer_list<SystemHardware> machines, bool mod
         for (int seed = 0; seed < 24; ++seed) {
             SCOPED_TRACE(testing::Message() << "hardware " << +hardware << ", seed " << seed);
             Random random(seed << 8 | hardware);
-            VdpBench vdp{hardware, false, {.gg_extra = true}};
+            VdpRig vdp{hardware, false, {.gg_extra = true}};
             const bool has_both = !sys_is_sg1000() && !sys_is_mega_drive_family();
             upload(vdp, random_scene_8bit(random, hardware, has_both ? seed % 2 : mode4), false);
             vdp.run_frame();
@@ -150,13 +150,13 @@ void expect_8bit_scenes(std::initializer_list<SystemHardware> machines, bool mod
     }
 }
 
-TEST(Scene, Mode4MatchesTheModel) {
+TEST(Picture, Mode4MatchesTheModel) {
     expect_8bit_scenes({HW_MARK_III, HW_MASTER_SYSTEM, HW_MASTER_SYSTEM_II, HW_GAME_GEAR,
                         HW_GAME_GEAR_MS, HW_MEGA_DRIVE_MS},
                        true);
 }
 
-TEST(Scene, TmsModesMatchTheModel) {
+TEST(Picture, TmsModesMatchTheModel) {
     expect_8bit_scenes({HW_SG1000, HW_SG1000_II, HW_MASTER_SYSTEM, HW_MASTER_SYSTEM_II,
                         HW_GAME_GEAR, HW_GAME_GEAR_MS},
                        false);

@@ -1,21 +1,16 @@
-// Register settings that play an A on each chip.
+// Register settings that play an A on each chip, and the 68000's way of writing them.
 #pragma once
 
 #include <array>
 #include <vector>
 
-#include "common/types.h"
+#include "host/program_68k.h"
 
 struct RegisterWrite {
     u32 reg;
     u8 value;
 };
 using RegisterWrites = std::vector<RegisterWrite>;
-
-inline RegisterWrites operator+(RegisterWrites first, const RegisterWrites& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
 
 constexpr std::array<u8, 3> PSG_TONE = {0x8E, 0x0F, 0x90};
 constexpr double PSG_TONE_HERTZ = 440.40;
@@ -40,3 +35,18 @@ inline const RegisterWrites YM2413_TONE = {{0, 0x21},    {1, 0x21},   {2, 0x3F},
                                            {0x10, 0x22}, {0x20, 0x19}};
 constexpr double YM2413_TONE_HERTZ = 439.99;
 constexpr double YM2413_LEVEL = 4084;
+
+inline Program68k ym2612_writes(const RegisterWrites& writes) {
+    Program68k program;
+    for (const auto& [reg, value] : writes) {
+        const u32 port = YM2612_PORTS + 2 * high_byte(reg);
+        program.write8(port, low_byte(reg)).write8(port + 1, value);
+    }
+    return program;
+}
+
+inline Program68k psg_writes(std::span<const u8> bytes) {
+    Program68k program;
+    for (const u8 byte : bytes) program.write8(PSG_PORT, byte);
+    return program;
+}

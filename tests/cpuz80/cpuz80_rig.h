@@ -23,7 +23,7 @@ struct Access {
     }
 };
 
-struct FlatBoard {
+struct Z80Rig {
     static inline std::array<u8, 64 * KB> memory;
     static inline u8 port_input;
     static inline std::vector<Access> accesses;
