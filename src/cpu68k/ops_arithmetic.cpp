@@ -215,7 +215,7 @@ constexpr u32 cmpi_clocks(Size size, Mode mode) {
 }
 
 template <class Cpu>
-void define_instructions() {
+void define_additions() {
     const auto add_form = []<Size size, Mode mode>() {
         return Form{cpu68k_op_add<Cpu, size, mode>, modify_dx_clocks(size, mode)};
     };
@@ -241,7 +241,10 @@ void define_instructions() {
     define<Cpu, AllSizes>("1101 xxx 1ss 001 yyy", []<Size size>() {
         return Form{cpu68k_op_addx<Cpu, size, PREDEC>, by_size(size, 18, 30)};
     });
+}
 
+template <class Cpu>
+void define_subtractions() {
     const auto sub_form = []<Size size, Mode mode>() {
         return Form{cpu68k_op_sub<Cpu, size, mode>, modify_dx_clocks(size, mode)};
     };
@@ -267,7 +270,10 @@ void define_instructions() {
     define<Cpu, AllSizes>("1001 xxx 1ss 001 yyy", []<Size size>() {
         return Form{cpu68k_op_subx<Cpu, size, PREDEC>, by_size(size, 18, 30)};
     });
+}
 
+template <class Cpu>
+void define_comparisons() {
     const auto cmp_form = []<Size size, Mode mode>() {
         return Form{cpu68k_op_cmp<Cpu, size, mode>, by_size(size, 4, 6) + ea_clocks(size, mode)};
     };
@@ -282,7 +288,13 @@ void define_instructions() {
     define<Cpu, AllSizes>("1011 xxx 1ss 001 yyy", []<Size size>() {
         return Form{cpu68k_op_cmpm<Cpu, size>, by_size(size, 12, 20)};
     });
+}
 
+template <class Cpu>
+void define_instructions() {
+    define_additions<Cpu>();
+    define_subtractions<Cpu>();
+    define_comparisons<Cpu>();
     define<Cpu, AllSizes, DataAlterable>("0100 0000 ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_negx<Cpu, size, mode>, modify_clocks(size, mode, 6)};
     });

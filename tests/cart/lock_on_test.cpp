@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cart/probe.h"
+#include "host/header_layout.h"
 
 namespace {
 
@@ -195,8 +196,9 @@ TEST(LockOn, LeavesTheGameToRunAloneWithoutAUsableFileOrRoomForIt) {
 TEST(LockOn, StaysAttachedToAPicoWhenTheSettingChanges) {
     Probe menu;
     menu.expect_page(0, DEVICE_PAGE).write16(0, 0x0500).expect_page(0, 0);
-    const Cart pico{
-        .finish = [](Bytes& image) { std::ranges::copy(text_bytes("SEGA PICO"), &image[0x100]); }};
+    const Cart pico{.finish = [](Bytes& image) {
+        std::ranges::copy(text_bytes("SEGA PICO"), &image[HEADER_CONSOLE]);
+    }};
     Console console{Probe{}.game(pico), game_genie(menu)};
     console.set_option("lock_on", SONIC_KNUCKLES);
     menu.check(console);

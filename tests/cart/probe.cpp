@@ -6,22 +6,26 @@
 #include <algorithm>
 
 #include "host/checksums.h"
+#include "host/header_layout.h"
 #include "host/program_z80.h"
 
 namespace {
 
-constexpr u16 NOP = 0x4E71, RTS = 0x4E75, MOVE_W_IMM_D0 = 0x303C;
+using namespace opcodes_68k;
 
 constexpr u32 CODE_SIZE = 16 * KB;
 constexpr u32 SAMPLED_WORD = 0x4100;
 constexpr u32 ROUTINE = 0x7F00;  // in each 32 KB: returns its own stamp
 
 void declare_ram(Bytes& image, const DeclaredRam& ram) {
-    constexpr std::size_t RECORD = 0x1B0;
-    put_word(image, RECORD, make_word('R', 'A'));
-    put_word(image, RECORD + 2, make_word(ram.chip_type, ' '));
-    put_long(image, RECORD + 4, ram.start);
-    put_long(image, RECORD + 8, ram.end);
+    put_word(image, HEADER_RAM_RECORD, make_word('R', 'A'));
+    put_word(image, HEADER_RAM_RECORD + 2, make_word(ram.chip_type, ' '));
+    put_long(image, HEADER_RAM_RECORD + 4, ram.start);
+    put_long(image, HEADER_RAM_RECORD + 8, ram.end);
+}
+
+ProgramZ80 z80_turned_to(u32 address) {
+    return ProgramZ80{REPORT_ADDRESS_SOUND_CPU}.select_bank(address);
 }
 
 u16 z80_window(u32 address) { return 0x8000 | (address & 0x7FFF); }
@@ -88,13 +92,12 @@ void Probe::run_z80(const ProgramZ80& program) {
 }
 
 Probe& Probe::z80_write8(u32 address, u8 value) {
-    run_z80(ProgramZ80{REPORT_ADDRESS_SOUND_CPU}.select_bank(address).write(z80_window(address),
-                                                                            value));
+    run_z80(z80_turned_to(address).write(z80_window(address), value));
     return *this;
 }
 
 Probe& Probe::z80_expect8(u32 address, u8 value) {
-    run_z80(ProgramZ80{REPORT_ADDRESS_SOUND_CPU}.select_bank(address).read(z80_window(address)));
+    run_z80(z80_turned_to(address).read(z80_window(address)));
     program_.read8_unreported(Z80_AREA + REPORT_ADDRESS_SOUND_CPU + REPORT_ENTRIES);
     return expect_d0(address, value);
 }

@@ -1,3 +1,4 @@
+// Headers, checksums and files that call for one board or another.
 #include "fuzz/boards.h"
 
 #include <map>
@@ -6,15 +7,12 @@
 #include "cart/game_table.h"
 #include "cart/ms/game_table.h"
 #include "host/checksums.h"
+#include "host/header_layout.h"
 #include "system/light_gun_games.h"
 
 namespace {
 
 using namespace std::string_view_literals;
-
-constexpr std::size_t CONSOLE = 0x100, DOMESTIC_TITLE = 0x120, OVERSEAS_TITLE = 0x150;
-constexpr std::size_t TYPE = 0x180, SERIAL = 0x182, CHECKSUM = 0x18E, PERIPHERALS = 0x190;
-constexpr std::size_t RAM_RECORD = 0x1B0, REGION = 0x1F0, HEADER_END = 0x200;
 
 struct HeaderText {
     std::size_t offset;
@@ -23,28 +21,28 @@ struct HeaderText {
 };
 
 constexpr HeaderText TELLING_TEXTS[] = {
-    {CONSOLE, "SEGA PICO"},
-    {DOMESTIC_TITLE, "SUPER STREET FIGHTER2"},
-    {DOMESTIC_TITLE, "FLUX"},
-    {OVERSEAS_TITLE, "Virtua Racing"},
-    {OVERSEAS_TITLE, "SONIC & KNUCKLES"},
-    {OVERSEAS_TITLE, "SONIC THE HEDGEHOG 2"},
-    {TYPE, "BR"},
-    {TYPE, "SF001"},
-    {TYPE, "SF001-0000000 \x3E\x08"},
-    {TYPE, "SF002"},
-    {TYPE, "SF004"},
-    {SERIAL, "T-5740"},
-    {SERIAL, "T-26013"},
-    {SERIAL, "T-50086"},
-    {SERIAL, "T-120096"},
-    {SERIAL, "ACLD007"},
-    {SERIAL, "00004054-01"},
-    {CHECKSUM, "\x81\x04", 0xAEAA},
-    {PERIPHERALS, "6"},
-    {REGION, "E"},
-    {REGION, "J"},
-    {REGION, "2"},
+    {HEADER_CONSOLE, "SEGA PICO"},
+    {HEADER_DOMESTIC_TITLE, "SUPER STREET FIGHTER2"},
+    {HEADER_DOMESTIC_TITLE, "FLUX"},
+    {HEADER_OVERSEAS_TITLE, "Virtua Racing"},
+    {HEADER_OVERSEAS_TITLE, "SONIC & KNUCKLES"},
+    {HEADER_OVERSEAS_TITLE, "SONIC THE HEDGEHOG 2"},
+    {HEADER_TYPE, "BR"},
+    {HEADER_TYPE, "SF001"},
+    {HEADER_TYPE, "SF001-0000000 \x3E\x08"},
+    {HEADER_TYPE, "SF002"},
+    {HEADER_TYPE, "SF004"},
+    {HEADER_SERIAL, "T-5740"},
+    {HEADER_SERIAL, "T-26013"},
+    {HEADER_SERIAL, "T-50086"},
+    {HEADER_SERIAL, "T-120096"},
+    {HEADER_SERIAL, "ACLD007"},
+    {HEADER_SERIAL, "00004054-01"},
+    {HEADER_CHECKSUM, "\x81\x04", 0xAEAA},
+    {HEADER_PERIPHERALS, "6"},
+    {HEADER_REGION, "E"},
+    {HEADER_REGION, "J"},
+    {HEADER_REGION, "2"},
     {0x08, "\x60\x00\x01\xF6"sv, 0xF894},
 };
 
@@ -58,20 +56,12 @@ void choose_size(Bytes& image, Choices& choices) {
     }
 }
 
-void put_word(Bytes& image, std::size_t offset, u32 word) {
-    image[offset] = high_byte(word);
-    image[offset + 1] = low_byte(word);
-}
-
 void declare_ram(Bytes& image, Choices& choices) {
-    put_text(image, RAM_RECORD, choices.one_of({"RA\xF8", "RA\xE8"}));
+    put_text(image, HEADER_RAM_RECORD, choices.one_of({"RA\xF8", "RA\xE8"}));
     const u32 start = choices.one_in(2) ? choices.edgy(24) : 0x200001;
     const u32 end = start + choices.edgy(17);
-    std::size_t offset = RAM_RECORD + 4;
-    for (const u32 word : {start >> 16, start, end >> 16, end}) {
-        put_word(image, offset, word);
-        offset += 2;
-    }
+    put_long(image, HEADER_RAM_RECORD + 4, start);
+    put_long(image, HEADER_RAM_RECORD + 8, end);
 }
 
 }  // namespace
@@ -91,12 +81,12 @@ void choose_68000_board(Bytes& image, Choices choices) {
     u16 computed_checksum = 0;
     if (choices.one_in(4)) {
         const EepromI2cGameEntry& game = choices.one_of(eeprom_i2c_game_table);
-        put_text(image, SERIAL, game.game_id);
+        put_text(image, HEADER_SERIAL, game.game_id);
         computed_checksum = game.computed_checksum;
     }
     if (choices.one_in(2)) {
         const CartGameEntry& game = choices.one_of(cart_game_table);
-        put_word(image, CHECKSUM, game.header_checksum);
+        put_word(image, HEADER_CHECKSUM, game.header_checksum);
         computed_checksum = game.computed_checksum;
     }
     for (u32 count = choices.below(4); count > 0; --count) {
@@ -104,7 +94,8 @@ void choose_68000_board(Bytes& image, Choices choices) {
         put_text(image, text.offset, text.text);
         if (text.computed_checksum) computed_checksum = text.computed_checksum;
     }
-    if (choices.one_in(16)) put_text(image, OVERSEAS_TITLE, choices.one_of(LIGHT_GUN_GAMES).title);
+    if (choices.one_in(16))
+        put_text(image, HEADER_OVERSEAS_TITLE, choices.one_of(LIGHT_GUN_GAMES).title);
     if (choices.one_in(4)) declare_ram(image, choices);
     choose_size(image, choices);
     forge_checksum(image, computed_checksum, (image.size() & ~std::size_t{1}) - 2);

@@ -1,3 +1,4 @@
+// Turns a fuzzer's choices into guests that poke at the hardware.
 #include "fuzz/bus_programs.h"
 
 #include "fuzz/boards.h"
@@ -6,6 +7,9 @@
 
 namespace {
 
+using namespace opcodes_68k;
+using namespace opcodes_z80;
+
 // The addresses that differ from `base` only in `bits`.
 struct Area {
     u32 base, bits;
@@ -13,7 +17,7 @@ struct Area {
 
 constexpr Area CONSOLE_AREAS[] = {
     {VDP_DATA_PORT, 0x07}, {VDP_DATA_PORT, 0x1F}, {VDP_CONTROL_PORT, 0}, {VDP_HV_PORT, 1},
-    {PSG_PORT, 0},         {0xA04000, 0x03},      {Z80_AREA, 0x7FFF},    {0xA10000, 0x1F},
+    {PSG_PORT, 0},         {YM2612_PORTS, 0x03},  {Z80_AREA, 0x7FFF},    {0xA10000, 0x1F},
     {0xA10003, 0x0E},      {0xA11000, 0x300},     {0xA10000, 0x7301},    {0x800000, 0x1F},
     {0xFF0000, 0x7FFF},    {0x000000, 0xFFFFFF},
 };
@@ -97,25 +101,6 @@ Program program_of(Program program, Choices choices, void (*add_step)(Program&, 
 
 // The 68000s. D2 rolls on with every use, so that no two turns of a loop write the same.
 
-enum Opcode68k : u16 {
-    ANDI_L_D0 = 0x0280,
-    ADDI_W_D2 = 0x0642,
-    MOVE_B_D2_ABS = 0x13C2,
-    MOVE_L_A0_D0 = 0x2008,
-    PUSH_L_D0 = 0x2F00,
-    MOVE_W_D2_ABS = 0x33C2,
-    MOVE_W_D2_A2_INC = 0x34C2,
-    PUSH_W = 0x3F3C,
-    LEA_ABS_A2 = 0x45F9,
-    MOVE_A0_USP = 0x4E60,
-    MOVE_USP_A0 = 0x4E68,
-    STOP = 0x4E72,
-    RTE = 0x4E73,
-    LEA_ABS_SP = 0x4FF9,
-    ADDA_W_A0 = 0xD0FC,
-    ROL_W_3_D2 = 0xE75A,
-};
-
 Program68k roll(Choices& choices) {
     return Program68k{}.opcodes({ADDI_W_D2, choices.word(), ROL_W_3_D2});
 }
@@ -175,24 +160,22 @@ void write_vdp_register(Program68k& program, Choices& choices) {
 }
 
 void start_vdp_transfer(Program68k& program, Choices& choices) {
-    constexpr u8 DMA = 0x20;
-    u8 code = choices.one_of<u8>({1, 1, 3, 5, 0, 4, 8, 12, 16, choices.byte()}) % DMA;
+    u8 code = choices.one_of<u8>({1, 1, 3, 5, 0, 4, 8, 12, 16, choices.byte()}) % BY_DMA;
     if (choices.one_in(3)) {
         const u32 length = choices.one_in(16) ? choices.word() : choices.byte() + 1;
         const u32 source =
             choices.one_in(2) ? address_in(CONSOLE_AREAS, choices) / 2 : choices.edgy(24);
         program.vdp_register(19, low_byte(length)).vdp_register(20, high_byte(length));
         for (int i = 0; i < 3; ++i) program.vdp_register(21 + i, low_byte(source >> 8 * i));
-        code |= DMA;
+        code |= BY_DMA;
     }
     program.vdp_address(code, choices.edgy(16));
     access(program, VDP_DATA_PORT, choices);
 }
 
 void write_fm_register(Program68k& program, Choices& choices) {
-    constexpr u32 FM = 0xA04000;
     const bool global = choices.one_in(3);
-    const u32 port = global ? FM : FM + 2 * choices.below(2);
+    const u32 port = YM2612_PORTS + (global ? 0 : 2 * choices.below(2));
     program.hold_z80().write8(port, global ? 0x22 + choices.below(10) : 0x30 + choices.below(0x88));
     program.write8(port + 1, choices.byte());
     if (choices.one_in(2)) program.release_z80();
@@ -273,20 +256,6 @@ void drive_step(Program68k& program, Choices& choices) {
 
 // The Z80s. B counts a burst, and D rolls on.
 
-enum OpcodeZ80 : u8 {
-    LD_B_N = 0x06,
-    RLCA = 0x07,
-    DJNZ = 0x10,
-    LD_MEMORY_A = 0x32,
-    LD_A_MEMORY = 0x3A,
-    LD_D_A = 0x57,
-    HALT = 0x76,
-    LD_A_D = 0x7A,
-    ADD_A_N = 0xC6,
-    OUT_N_A = 0xD3,
-    IN_A_N = 0xDB,
-};
-
 void burst(ProgramZ80& program, std::initializer_list<u8> access, Choices& choices) {
     constexpr std::size_t LOOP_SIZE = 7;
     program.opcodes({LD_B_N, low_byte(1 << choices.below(9))});
@@ -321,7 +290,6 @@ void sound_cpu_step(ProgramZ80& program, Choices& choices) {
 }
 
 void eight_bit_step(ProgramZ80& program, Choices& choices) {
-    constexpr u8 VDP_DATA = 0xBE, FM_ADDRESS = 0xF0, FM_DATA = 0xF1, FM_ENABLE = 0xF2;
     const u8 port = address_in(PORTS, choices), value = choices.byte();
     switch (choices.below(12)) {
         case 0: return wait_or_unmask(program, choices);
@@ -329,9 +297,9 @@ void eight_bit_step(ProgramZ80& program, Choices& choices) {
         case 2: program.vdp_register(choices.below(32), value); break;
         case 3:
             program.vdp_address(value % 4, choices.edgy(14));
-            return burst(program, {OUT_N_A, VDP_DATA}, choices);
-        case 4: program.out(FM_ENABLE, 1); [[fallthrough]];
-        case 5: program.out(FM_ADDRESS, choices.below(0x40)).out(FM_DATA, value); break;
+            return burst(program, {OUT_N_A, MS_VDP_DATA}, choices);
+        case 4: program.out(MS_FM_ENABLE, 1); [[fallthrough]];
+        case 5: program.out(MS_FM_ADDRESS, choices.below(0x40)).out(MS_FM_DATA, value); break;
         case 6: program.out(port, value); break;
         case 7: return burst(program, {OUT_N_A, port}, choices);
         case 8: return burst(program, {IN_A_N, port}, choices);
@@ -457,11 +425,12 @@ Bytes noise_program(std::size_t size, Choices& choices) {
     start.write8(SUB_REGISTERS + 0x31, 4).write8(SUB_REGISTERS + 0x33, TIMER_INTERRUPT);
     start.opcodes({MOVE_USP_A0, ADDA_W_A0, STRIDE, MOVE_A0_USP, MOVE_L_A0_D0});
     start.opcodes(
-        {ANDI_L_D0, 0, static_cast<u16>(size - 2), PUSH_L_D0, PUSH_W, INTERRUPTS_ON, RTE});
+        {ANDI_L_D0, 0, static_cast<u16>(size - 2), PUSH_L_D0, PUSH_W_IMM, INTERRUPTS_ON, RTE});
 
     Bytes image = start.image();
-    for (std::size_t vector = 8; vector < 0x100; vector += 4)
+    for (std::size_t vector = 8; vector < 0x100; vector += 4) {
         std::copy_n(&image[4], 4, &image[vector]);
+    }
     const Bytes noise = choices.noise(size - image.size());
     image.insert(image.end(), noise.begin(), noise.end());
     return image;

@@ -1,3 +1,4 @@
+// What the fuzzers' host does to a game, and what it demands of the core.
 #include "fuzz/front_end.h"
 
 #include <sstream>

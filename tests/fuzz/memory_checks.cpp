@@ -1,3 +1,4 @@
+// Checks that every bank and page lies within a memory.
 #include "fuzz/memory_checks.h"
 
 #include <sanitizer/asan_interface.h>

@@ -1,3 +1,4 @@
+// Finds a state's fields among its memories, and damages them.
 #include "fuzz/state_damage.h"
 
 #include <map>

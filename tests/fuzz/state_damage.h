@@ -1,3 +1,4 @@
+// Damage to a save state, aimed at its fields.
 #pragma once
 
 #include "fuzz/choices.h"

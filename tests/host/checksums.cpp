@@ -4,8 +4,9 @@
 #include <ogg/ogg.h>
 #include <zlib.h>
 
+#include "host/header_layout.h"
+
 void forge_checksum(Bytes& image, u16 checksum, std::size_t spare) {
-    constexpr std::size_t HEADER_END = 0x200;
     put_word(image, spare, 0);
     for (std::size_t i = HEADER_END; i < image.size(); ++i) checksum -= image[i] << (i % 2 ? 0 : 8);
     put_word(image, spare, checksum);

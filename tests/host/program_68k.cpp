@@ -4,52 +4,17 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "host/header_layout.h"
 #include "host/program_z80.h"
 
 namespace {
 
-// ABS is an absolute long address and IMM an immediate operand.
-enum Opcode : u16 {
-    ANDI_B_D0 = 0x0200,
-    ANDI_W_D0 = 0x0240,
-    CMPI_B_D0 = 0x0C00,
-    CMPI_W_D0 = 0x0C40,
-    MOVE_B_ABS_D0 = 0x1039,
-    MOVE_B_A0_INC_A1_INC = 0x12D8,
-    MOVE_B_IMM_ABS = 0x13FC,
-    MOVE_L_IMM_D1 = 0x223C,
-    MOVE_L_IMM_ABS = 0x23FC,
-    MOVE_W_ABS_D0 = 0x3039,
-    MOVE_W_IMM_D0 = 0x303C,
-    MOVE_W_A0_INC_A1 = 0x3298,
-    MOVE_W_IMM_ABS = 0x33FC,
-    MOVE_W_D0_A6_INC = OPCODE_AFTER_READ,
-    PUSH_W_IMM = 0x3F3C,
-    LEA_PC_A0 = 0x41FA,
-    LEA_ABS_A1 = 0x43F9,
-    CLR_W_ABS = 0x4279,
-    MOVE_IMM_SR = 0x46FC,
-    MOVEM_PUSH = 0x48E7,
-    MOVEM_POP = 0x4CDF,
-    LEA_ABS_A6 = 0x4DF9,
-    RTE = 0x4E73,
-    JSR_ABS = 0x4EB9,
-    JMP_ABS = 0x4EF9,
-    JMP_A0_D1 = 0x4EF0,
-    ADDQ_B_1_ABS = 0x5239,
-    ADDQ_W_1_ABS = 0x5279,
-    SUBQ_W_1_STACK = 0x5357,
-    SUBQ_L_1_D1 = 0x5381,
-    ADDQ_L_2_SP = 0x548F,
-    BRA = 0x6000,
-    BNE = 0x6600,
-    BEQ = 0x6700,
-    CLEAR_D0 = 0x7000,
-};
+using namespace opcodes_68k;
+
 constexpr u16 INDEX_D1_LONG = 0x1800;
 constexpr u16 SCRATCH_PUSH_LIST = 0xC0C0, SCRATCH_POP_LIST = 0x0303;
 
-constexpr u32 CODE_ADDRESS = 0x200, RAM_CODE_ADDRESS = 0xFF8000;
+constexpr u32 CODE_ADDRESS = HEADER_END, RAM_CODE_ADDRESS = 0xFF8000;
 constexpr int VECTOR_COUNT = 64, FIRST_AUTOVECTOR = 24;
 
 void put_text(Bytes& image, std::size_t offset, std::size_t width, std::string text) {
@@ -263,13 +228,13 @@ Bytes Program68k::image(u32 stack_pointer) const {
 Game Program68k::game(const CartridgeLabel& label) const {
     Bytes rom = image();
     rom.resize(std::max(label.size, (rom.size() + 16 * KB - 1) / (16 * KB) * (16 * KB)));
-    put_text(rom, 0x100, 0x100, label.console);
-    put_text(rom, 0x120, 48, label.title);
-    put_text(rom, 0x150, 48, label.title);
-    put_text(rom, 0x180, 2, label.type);
-    put_text(rom, 0x182, 12, label.serial);
-    put_word(rom, 0x18E, label.checksum);
-    put_text(rom, 0x190, 16, label.peripherals);
-    put_text(rom, 0x1F0, 16, label.region);
+    put_text(rom, HEADER_CONSOLE, HEADER_END - HEADER_CONSOLE, label.console);
+    put_text(rom, HEADER_DOMESTIC_TITLE, 48, label.title);
+    put_text(rom, HEADER_OVERSEAS_TITLE, 48, label.title);
+    put_text(rom, HEADER_TYPE, 2, label.type);
+    put_text(rom, HEADER_SERIAL, 12, label.serial);
+    put_word(rom, HEADER_CHECKSUM, label.checksum);
+    put_text(rom, HEADER_PERIPHERALS, 16, label.peripherals);
+    put_text(rom, HEADER_REGION, 16, label.region);
     return {label.name, rom};
 }

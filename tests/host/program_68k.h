@@ -14,12 +14,13 @@
 
 #include "host/addresses.h"
 #include "host/files.h"
+#include "host/opcodes.h"
 #include "host/report.h"
 
 class ProgramZ80;
 
 // Every reported read is followed by this opcode, so this is what an undriven bus holds.
-constexpr u16 OPCODE_AFTER_READ = 0x3CC0;
+constexpr u16 OPCODE_AFTER_READ = opcodes_68k::MOVE_W_D0_A6_INC;
 
 // What goes round the code to make it a cartridge.
 struct CartridgeLabel {

@@ -5,39 +5,7 @@
 
 namespace {
 
-enum Opcode : u8 {
-    LD_BC_NN = 0x01,
-    DEC_BC = 0x0B,
-    LD_DE_NN = 0x11,
-    JR = 0x18,
-    JR_NZ = 0x20,
-    LD_HL_NN = 0x21,
-    LD_MEMORY_HL = 0x22,
-    INC_HL = 0x23,
-    JR_Z = 0x28,
-    LD_SP_NN = 0x31,
-    LD_MEMORY_A = 0x32,
-    LD_INDEXED_N = 0x36,
-    LD_A_MEMORY = 0x3A,
-    LD_A_N = 0x3E,
-    LD_INDEXED_A = 0x77,
-    LD_A_B = 0x78,
-    OR_C = 0xB1,
-    JP = 0xC3,
-    RET = 0xC9,
-    CALL = 0xCD,
-    OUT_N_A = 0xD3,
-    IN_A_N = 0xDB,
-    USE_IX = 0xDD,
-    AND_N = 0xE6,
-    EXTENDED = 0xED,
-    POP_AF = 0xF1,
-    PUSH_AF = 0xF5,
-    EI = 0xFB,
-    USE_IY = 0xFD,
-    CP_N = 0xFE,
-};
-enum ExtendedOpcode : u8 { RETN = 0x45, IM_1 = 0x56, LDIR = 0xB0 };
+using namespace opcodes_z80;
 
 constexpr u16 INTERRUPT_VECTOR = 0x38, NMI_VECTOR = 0x66, FIRST_FREE_ADDRESS = 0x70;
 constexpr u16 RAM_CODE_ADDRESS = 0xD000;

@@ -13,6 +13,7 @@
 
 #include "host/addresses.h"
 #include "host/files.h"
+#include "host/opcodes.h"
 #include "host/report.h"
 
 class ProgramZ80 {

@@ -7,6 +7,8 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "host/header_layout.h"
+
 namespace {
 
 constexpr double RADIANS_PER_HZ = 2 * std::numbers::pi / SAMPLES_PER_SECOND;
@@ -24,7 +26,7 @@ Bytes data_track(int sectors, u32 sector_size, std::string_view serial) {
         }
     }
     std::ranges::copy(text_bytes("SEGADISCSYSTEM  "), data);
-    std::ranges::copy(text_bytes("GM ") + text_bytes(serial), data + 0x180);
+    std::ranges::copy(text_bytes("GM ") + text_bytes(serial), data + HEADER_TYPE);
     data[0x20B] = 'z';
     return track;
 }

@@ -189,7 +189,9 @@ TEST(GateArray, PeripheralResetClearsRegistersAndWithdrawsInterrupts) {
 BootRom counting_timer_interrupts(u8 reload) {
     BootRom rom;
     rom.sub_cpu.on_interrupt(3, Program68k{}.increment16(COUNTER));
-    rom.sub_cpu.write16(SUB + 0x32, 0x08).write16(SUB + 0x30, reload).enable_interrupts();
+    rom.sub_cpu.write16(SUB + INT_MASK - 1, 0x08)
+        .write16(SUB + TIMER - 1, reload)
+        .enable_interrupts();
     return rom;
 }
 

@@ -19,8 +19,8 @@ protected:
         rom.sub().write8(SUB + INT_MASK, 0x08).write8(SUB + TIMER, 40).enable_interrupts();
         rom.sub().write8(pcm_window(1), 0xC0).write8(pcm_window(9), 0xFF);
         rom.pcm_channel(0, 255, 0x22, 0x345, 0, 0).sub().write8(pcm_register(8), 0xFE);
-        rom.buffer_sector(5, 0x2000).write_cdc(10, {0}).play(170).sub().write16(SUB + FADER,
-                                                                                0x4000);
+        rom.buffer_sector(5, 0x2000).write_cdc(10, {0}).play(170);
+        rom.sub().write16(SUB + FADER, 0x4000);
         rom.sub().write16(SUB + IMAGE_WIDTH, 200).write8(SUB + CDC_TRANSFER, 7);
         rom.sub().write16(SUB + DMA_ADDRESS, 0).loop_from_here();
         rom.sub().write16(SUB + IMAGE_LINES, 9).write16(SUB + TRACE_BASE, 0x7000);

@@ -124,7 +124,7 @@ TEST(Mapper, TheConsolesRamRepeatsAtItsOwnSize) {
 }
 
 TEST(Mapper, AOneByteImageRuns) {
-    constexpr u8 RST_0 = 0xC7;
+    using namespace opcodes_z80;
     Console console{Game{"tiny.sms", {RST_0}}};
     console.run_frames(2);
     EXPECT_EQ(console.ram8_z80_system(0xDFFD), 0x01);  // its return address, again and again

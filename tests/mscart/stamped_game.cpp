@@ -2,7 +2,7 @@
 #include "mscart/stamped_game.h"
 
 Game stamped_game(const ProgramZ80& program, const Stamping& stamping) {
-    constexpr u8 LD_A_N = 0x3E, RET = 0xC9;
+    using namespace opcodes_z80;
     const Bytes code = program.image();
     Game game = program.game(stamping.name, stamping.size);
     for (std::size_t block = 0; block + 8 * KB <= game.image.size(); block += 8 * KB) {

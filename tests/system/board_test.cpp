@@ -50,7 +50,7 @@ TEST(Board, OnlyUnacknowledgedAccessesLockThe68000Up) {
 }
 
 TEST(Board, EveryBankCanBeExecutedAndPushedInto) {
-    constexpr u16 MOVEA_L_IMM_SP = 0x2E7C;
+    using namespace opcodes_68k;
     for (const u16 bank : {0x40, 0x80, 0xA0, 0xA1, 0xC0, 0xDF}) {
         Program68k program;
         program.report(bank).opcodes({MOVEA_L_IMM_SP, bank, 0}).call(bank << 16 | 0xFFFE);

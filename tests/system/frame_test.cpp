@@ -93,7 +93,7 @@ TEST(Frame, TheVFlagRisesBeforeTheInterruptAndAfterBlanking) {
 }
 
 TEST(Frame, LineInterruptsOfTheZ80ConsolesCountFromRegister10) {
-    constexpr u8 DI = 0xF3;
+    using namespace opcodes_z80;
     ProgramZ80 program;
     program.vdp_register(10, 63).vdp_register(1, 0x60).wait_frames(2).in_unreported(MS_VDP_CONTROL);
     program.on_interrupt(ProgramZ80{}.in(MS_V_COUNTER).in_unreported(MS_VDP_CONTROL));

@@ -66,7 +66,7 @@ TEST(SoundCpu, GetsOneInterruptAFrameThatLastsALine) {
 }
 
 TEST(SoundCpu, ALockupStopsItInMidInstructionUntilItIsReset) {
-    constexpr u8 LD_HL_NN = 0x21, LD_MEMORY_HL = 0x22;
+    using namespace opcodes_z80;
     constexpr u32 WINDOW = 0xFF8000;
 
     // The word's first byte goes where nothing answers, its second into the 68000's RAM.

@@ -55,11 +55,9 @@ TEST(State, HasItsLayoutOnThe68000Consoles) {
 }
 
 TEST(State, HasItsLayoutOnTheZ80Consoles) {
-    Console console{ProgramZ80{}
-                        .write(0xD123, 0x56)
-                        .write(0xFFFF, 3)
-                        .vdp_register(7, 9)
-                        .game("game.sms", 128 * KB)};
+    ProgramZ80 program;
+    program.write(0xD123, 0x56).write(0xFFFF, 3).vdp_register(7, 9);
+    Console console{program.game("game.sms", 128 * KB)};
     console.run_to_end();
 
     const Bytes state = state_over_a_pattern(console);

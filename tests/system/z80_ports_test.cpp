@@ -64,7 +64,7 @@ TEST(Z80Ports, OnlyTheJapaneseMasterSystemDecodesItsControlPortsInFull) {
 
 // Some games call a subroutine before they have set up a stack.
 TEST(Z80Ports, ConsolesWithBootCodeStartWithItsStackPointer) {
-    constexpr u8 PUSH_AF = 0xF5, LD_A_N = 0x3E, HALT = 0x76;
+    using namespace opcodes_z80;
     for (const char* hardware : {"master system", "master system II", "mega drive / genesis"}) {
         Console console{{"game.sms", {LD_A_N, 0x5A, PUSH_AF, HALT}},
                         {.options = {{"system_hw", hardware}}}};
