@@ -34,7 +34,9 @@ u16x8 eight_names(u32 row_address, u32 column) {
     if (column + 8 <= COLUMNS) [[likely]] {
         return load_from<u16x8>(vdp_vram, row_address + 2 * column);
     }
-    const auto name = [=](u32 i) { return vdp_vram_word(row_address + (column + i) % COLUMNS * 2); };
+    const auto name = [=](u32 i) {
+        return vdp_vram_word(row_address + (column + i) % COLUMNS * 2);
+    };
     return u16x8{name(0), name(1), name(2), name(3), name(4), name(5), name(6), name(7)};
 }
 
