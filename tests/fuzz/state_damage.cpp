@@ -6,6 +6,7 @@
 #include "bus/bus.h"
 #include "cart/cartridge.h"
 #include "cart/svp/svp_board.h"
+#include "host/state_layout.h"
 #include "megacd/mcd_state.h"
 #include "system/system.h"
 #include "video/vdp_memory.h"
@@ -81,6 +82,14 @@ void damage_once(std::span<u8> state, std::size_t place, Choices& choices) {
     }
 }
 
+void scramble_chips(std::span<u8> state, const Fields& fields, Choices& choices) {
+    const auto [start, end] = choices.one_of(fields);
+    const std::size_t vdp = sys_is_68000() ? STATE_VDP : STATE_8BIT_VDP;
+    const std::size_t cpus = sys_is_68000() ? STATE_68000 : STATE_8BIT_Z80;
+    if (start > cpus) return overwrite(state, start, choices.noise(end - start));
+    overwrite(state, vdp + STATE_VDP_SIZE, choices.noise(cpus - vdp - STATE_VDP_SIZE));
+}
+
 }  // namespace
 
 void damage_state(std::span<u8> state, Choices choices) {
@@ -90,6 +99,9 @@ void damage_state(std::span<u8> state, Choices choices) {
     // The older versions have another layout, and the rest is refused.
     if (choices.one_in(16)) state[SIGNATURE_SIZE - 1] = '0' + choices.below(10);
     if (choices.one_in(32)) state[choices.below(SIGNATURE_SIZE)] = choices.byte();
+
+    // Noise all through the sound chips, or a Mega CD chip, leaves the CPUs running to use them.
+    if (choices.one_in(3)) scramble_chips(state, fields, choices);
 
     while (!choices.empty()) damage_once(state, choose_place(fields, choices), choices);
 }
