@@ -4,8 +4,8 @@
 #include "layout.h"
 #include "md.h"
 
-// In the order of the panel's lamps.
-enum { BUTTON_UP = 1, BUTTON_DOWN = 2, BUTTON_LEFT = 4, BUTTON_RIGHT = 8 };
+// Two of the buttons, whose bits are in the order of the panel's lamps.
+enum { BUTTON_LEFT = 4, BUTTON_RIGHT = 8 };
 
 // Each board defines these.
 extern const u8 board_has_picture;  // a coprocessor draws PICTURE_BYTES a frame for TILE_PICTURE

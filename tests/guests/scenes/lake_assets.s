@@ -1,3 +1,4 @@
+| The art, the music and the sound driver of the mode 5 scenes.
         .include "asset.inc"
         .section .rodata
 | The music starts a bank of the Z80's window.
