@@ -1,5 +1,4 @@
-// The registers as the rest of the machine, and a save state, see them.
-#include "common/state_stream.h"
+// The registers as the rest of the machine sees them.
 #include "cpu68k/cpu68k.h"
 #include "cpu68k/exceptions.h"
 #include "cpu68k/status.h"
@@ -28,23 +27,6 @@ u32 get_register(Cpu68kState& cpu, Cpu68kRegister index) {
     return index == CPU68K_SR ? compose_sr(cpu) : register_at(cpu, index);
 }
 
-// SR comes before the two stack pointers, because it decides which of them A7 is.
-template <class Stream>
-void cpu68k_transfer(Stream& stream) {
-    for (u32& reg : cpu_main.regs) stream.u32(reg);
-    stream.u32(cpu_main.pc);
-    u32 sr = compose_sr(cpu_main);
-    stream.u16(sr);
-    if constexpr (Stream::LOADING) cpu68k_set_sr(sr);
-    stream.u32(register_at(cpu_main, CPU68K_USP));
-    stream.u32(register_at(cpu_main, CPU68K_SSP));
-    stream.u32(cpu_main.cycle_count);
-    stream.u32(cpu_main.irq_level);
-    stream.u32(cpu_main.halt_bits);
-}
-
-void cpu68k_sanitize() { cpu_main.irq_level &= CPU68K_IRQ_BITS; }
-
 }  // namespace
 
 void cpu68k_set_sr(u32 value) { load_sr<MainCpu>(value); }
@@ -58,13 +40,4 @@ u32 cpu68k_sub_get_reg(Cpu68kRegister index) { return get_register(cpu_sub, inde
 void cpu68k_set_reg(u32 value, Cpu68kRegister index) {
     if (index == CPU68K_SR) return cpu68k_set_sr(value);
     register_at(cpu_main, index) = index == CPU68K_IR ? narrow<WORD>(value) : value;
-}
-
-void cpu68k_save_state(StateWriter& stream) { cpu68k_transfer(stream); }
-
-void cpu68k_load_state(StateReader& stream) {
-    // Loading SR must not take an interrupt that an earlier block has raised.
-    cpu_main.irq_level = 0;
-    cpu68k_transfer(stream);
-    cpu68k_sanitize();
 }

@@ -5,7 +5,6 @@
 #include <array>
 #include <span>
 
-#include "common/state_stream.h"
 #include "common/types.h"
 
 constexpr u32 FM_SINE_SIZE = 1024;
@@ -48,35 +47,3 @@ constexpr u32 FM_DUE_NEVER = 0xFFFF;
 
 // How many ticks from now the counter is next due.
 constexpr u32 fm_ticks_until_due(u32 counter, u32 due_mask) { return (~counter & due_mask) + 1; }
-
-// States hold a row as the offset of its first step.
-template <class Stream>
-void fm_transfer_rate(Stream& stream, FmRate& rate) {
-    u8 select = rate.row * sizeof(FmEnvelopeSteps);
-    stream.u8(rate.shift);
-    stream.u8(select);
-    rate.row = select / sizeof(FmEnvelopeSteps);
-}
-
-// States hold a switch as a mask of 32 bits.
-template <class Stream>
-void fm_transfer_mask(Stream& stream, bool& on, s32 mask_when_on = -1) {
-    s32 mask = on ? mask_when_on : 0;
-    stream.s32(mask);
-    on = mask != 0;
-}
-
-// States hold values that are constant or follow from others. Loading takes no notice of them.
-template <class Stream>
-void fm_transfer_implied(Stream& stream, std::span<const s32> values) {
-    if constexpr (Stream::LOADING) {
-        stream.skip(values.size_bytes());
-    } else {
-        stream.bytes({reinterpret_cast<const u8*>(values.data()), values.size_bytes()});
-    }
-}
-
-template <class Stream>
-void fm_transfer_implied(Stream& stream, s32 value) {
-    fm_transfer_implied(stream, {&value, 1});
-}

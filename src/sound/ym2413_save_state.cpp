@@ -1,7 +1,7 @@
 // The YM2413's block of a save state.
 #include <algorithm>
 
-#include "sound/fm_operator.h"
+#include "sound/fm_save_state.h"
 #include "sound/sound.h"
 #include "sound/ym2413.h"
 
@@ -9,6 +9,10 @@ namespace {
 
 // The envelope and noise clocks are saved as fractions of a sample, though both tick on every one.
 constexpr s32 ONE_SAMPLE = 0x10000;
+
+constexpr s32 SUSTAIN_LEVEL_BITS = 0x78;
+constexpr u32 BLOCK_FNUMBER_BITS = 0xFFF;
+constexpr u32 NOISE_BITS = 0x7FFFFF;
 
 constexpr auto fnum_steps = [] {
     std::array<s32, 1024> steps{};
@@ -102,7 +106,7 @@ void sanitize_slot(Ym2413Slot& slot) {
     limit(slot.total_level, YM2413_TOTAL_LEVEL_MAX);
     limit(slot.level_sum, YM2413_TOTAL_LEVEL_MAX + YM2413_KEY_LEVEL_MAX);
     slot.envelope = std::clamp(slot.envelope, 0, YM2413_ENVELOPE_MAX);
-    slot.sustain_level &= 0x78;
+    slot.sustain_level &= SUSTAIN_LEVEL_BITS;
     for (FmRate& rate : slot.rate_pairs) {
         limit(rate.shift, YM2413_RATE_SHIFT_MAX);
         limit(rate.row, YM2413_ROW_STILL);
@@ -114,14 +118,14 @@ void sanitize_slot(Ym2413Slot& slot) {
 void ym2413_sanitize() {
     for (Ym2413Channel& channel : ym2413_chip.channels) {
         std::ranges::for_each(channel.slot, sanitize_slot);
-        channel.block_fnumber &= 0xFFF;
+        channel.block_fnumber &= BLOCK_FNUMBER_BITS;
         channel.base_step = ym2413_base_step(2 * channel.block_fnumber);
         limit(channel.key_level, YM2413_KEY_LEVEL_MAX);
         channel.key_code = channel.block_fnumber >> 8;
     }
     ym2413_chip.rhythm_reg &= YM2413_RHYTHM_BITS;
     ym2413_chip.counters.lfo_am %= YM2413_LFO_AM_PERIOD;
-    ym2413_chip.noise_lfsr &= 0x7FFFFF;
+    ym2413_chip.noise_lfsr &= NOISE_BITS;
     ym2413_enable_latch &= 1;
 }
 

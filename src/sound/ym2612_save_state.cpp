@@ -1,12 +1,16 @@
 // The YM2612's block of a save state.
 #include <algorithm>
 
-#include "sound/fm_operator.h"
+#include "sound/fm_save_state.h"
 #include "sound/ym2612.h"
 #include "sound/ym2612_envelope.h"
 #include "sound/ym2612_pitch.h"
 
 namespace {
+
+constexpr s32 SUSTAIN_LEVEL_BITS = 0x3E0;
+constexpr s32 TOTAL_LEVEL_BITS = 0x3F8;
+constexpr u16 ADDRESS_BITS = 0x1FF;
 
 constexpr std::array STATES_IN_SAVED_ORDER = {YM2612_EG_ATTACK, YM2612_EG_DECAY, YM2612_EG_SUSTAIN,
                                               YM2612_EG_RELEASE};
@@ -115,9 +119,9 @@ void sanitize_slot(Ym2612Slot& slot) {
     slot.rate_key_offset %= YM2612_KEY_CODES;
     for (u32& rate : slot.rates) rate = std::min(rate, YM2612_RATE_MAX);
     slot.envelope = std::clamp(slot.envelope, 0, ENVELOPE_LIMIT);
-    slot.sustain_level &= 0x3E0;
-    slot.total_level &= 0x3F8;
-    slot.ssg_mode &= 0x0F;
+    slot.sustain_level &= SUSTAIN_LEVEL_BITS;
+    slot.total_level &= TOTAL_LEVEL_BITS;
+    slot.ssg_mode = low_nibble(slot.ssg_mode);
     slot.ssg_invert &= YM2612_SSG_INVERT;
     ym2612_refresh_env_out(slot);
 }
@@ -149,7 +153,7 @@ void ym2612_sanitize() {
     std::ranges::for_each(chip.ch3_frequencies, sanitize_frequency);
     chip.fnum_latch &= YM2612_FNUMBER_HIGH_BITS;
     chip.ch3_fnum_latch &= YM2612_FNUMBER_HIGH_BITS;
-    chip.address_latch &= 0x1FF;
+    chip.address_latch &= ADDRESS_BITS;
     chip.dac_enable &= YM2612_DAC_ENABLE;
     chip.dac_sample = std::clamp(chip.dac_sample, -YM2612_CHANNEL_MAX, YM2612_CHANNEL_MAX);
     chip.eg_clock.timer %= Ym2612EgClock::SAMPLES_PER_TICK;

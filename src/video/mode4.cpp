@@ -12,21 +12,23 @@ constexpr u16 NAME_VFLIP_M4 = 0x0400;
 
 constexpr int COLUMNS = 32;
 constexpr u32 NAME_ROW_BYTES = 2 * COLUMNS;
+constexpr u32 HIGHEST_NAME_TABLE = 0x3800, HIGHEST_TALL_NAME_TABLE = 0x3700;
 constexpr int LOCKED_TOP_LINES = 16;
 constexpr int FIRST_LOCKED_COLUMN = 24;
 
 constexpr int SPRITE_COUNT = 64;
+constexpr u32 SPRITE_TABLE_HALF = 128;  // the y coordinates, then the x coordinates and patterns
+constexpr u32 SPRITE_PATTERNS = 256;
 constexpr int SPRITES_PER_LINE = 8;
 constexpr int FIRST_GENERATION_ZOOMED_SPRITES = 4;
 
 // The name table has 28 rows under 192 lines, and 32 under a taller picture.
 u32 name_row_address(u32 y) {
-    const u32 mask =
-        vdp_regs[VDP_REG_NAME_TABLE] << 10 | (vdp_is_first_generation() ? 0x3FF : 0x7FF);
+    const u32 mask = vdp_table_mask(VDP_REG_NAME_TABLE, 1 * KB, 2 * KB);
     if (video_out.view_h == VDP_HEIGHT_V24) {
-        return (0x3800 + y / TILE_SIZE % 28 * NAME_ROW_BYTES) & mask;
+        return (HIGHEST_NAME_TABLE + y / TILE_SIZE % 28 * NAME_ROW_BYTES) & mask;
     }
-    return (0x3700 & mask) + y / TILE_SIZE % 32 * NAME_ROW_BYTES;
+    return (HIGHEST_TALL_NAME_TABLE & mask) + y / TILE_SIZE % 32 * NAME_ROW_BYTES;
 }
 
 // After its last column, a row of the name table starts again.
@@ -82,10 +84,10 @@ u64 sprites_to_examine(u32 table, u8 line, u8 height, u8 end_marker) {
 }
 
 void render_parse_sprites_m4(int line) {
-    const u8 table_register = vdp_regs[VDP_REG_SPRITE_TABLE];
-    const u32 table = table_register << 7 & 0x3F00;
-    const bool masked = vdp_is_first_generation() && !(table_register & 1);
-    const u32 x_and_pattern = masked ? table : table + 0x80;
+    const u32 named = vdp_table_address_8bit(VDP_REG_SPRITE_TABLE, SPRITE_TABLE_HALF);
+    const u32 table = named & ~SPRITE_TABLE_HALF;
+    const bool masked = vdp_is_first_generation() && named == table;
+    const u32 x_and_pattern = masked ? table : table + SPRITE_TABLE_HALF;
 
     const int zoom = sprites_zoomed();
     const u32 height = (vdp_mode2_has(VDP_MODE2_LARGE_SPRITES) ? 2 * TILE_SIZE : TILE_SIZE) << zoom;
@@ -113,8 +115,7 @@ void render_parse_sprites_m4(int line) {
 }
 
 u32 sprite_pattern_mask() {
-    const u32 mask =
-        vdp_regs[VDP_REG_SPRITE_PATTERNS] << 6 | (vdp_is_first_generation() ? 0x3F : 0xFF);
+    const u32 mask = vdp_table_mask(VDP_REG_SPRITE_PATTERNS, 64, SPRITE_PATTERNS);
     return mask & NAME_TILE & (vdp_mode2_has(VDP_MODE2_LARGE_SPRITES) ? ~1u : ~0u);
 }
 
@@ -149,7 +150,7 @@ void render_draw_sprites_m4(int parity) {
     if (!sprites_zoomed()) zooms_left = 0;
 
     for (const SpriteLineEntry& sprite : render_sprites_of(parity)) {
-        const u32 tile = (sprite.name | 0x100) & pattern_mask;
+        const u32 tile = (sprite.name | SPRITE_PATTERNS) & pattern_mask;
         const u32 row = (tile * TILE_SIZE + sprite.row) % ((NAME_TILE + 1) * TILE_SIZE);
         Pixels colours = join_rows(render_tile_cache[row], 0);
         if (zooms_left-- > 0) colours = zip_low(colours, colours);

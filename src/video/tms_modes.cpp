@@ -11,8 +11,10 @@ constexpr u8 LEFT_FOUR_PIXELS = 0xF0;
 
 constexpr u32 SECTION_BYTES = 0x800;  // 256 patterns
 constexpr int SECTION_LINES = 64;
+constexpr u32 COLOUR_TABLE_UNIT = 64;
 
 constexpr int SPRITE_COUNT = 32;
+constexpr int SPRITE_BYTES = 4;
 constexpr int SPRITES_PER_LINE = 4;
 constexpr u8 SPRITE_END_MARKER = 208;
 constexpr u8 SPRITE_EARLY_CLOCK = 0x80;
@@ -27,7 +29,8 @@ u64 two_colour_row(u8 bits, u8 colours) {
 // With M2, each third of the screen has patterns of its own.
 template <bool M2>
 u32 pattern_table(int line) {
-    const u32 section = vdp_regs[VDP_REG_PATTERN_TABLE] & 7;
+    const u32 section =
+        vdp_table_address_8bit(VDP_REG_PATTERN_TABLE, SECTION_BYTES) / SECTION_BYTES;
     if (!M2) return section * SECTION_BYTES;
     const u32 mask = vdp_is_first_generation() ? section : section | 3;
     return ((4 + line / SECTION_LINES) & mask) * SECTION_BYTES;
@@ -36,7 +39,8 @@ u32 pattern_table(int line) {
 template <int COLUMNS, int CELL_WIDTH>
 void draw_cells(int line, auto row_of_name) {
     constexpr int LEFT = (RENDER_8BIT_WIDTH - COLUMNS * CELL_WIDTH) / 2;
-    const u32 names = ((vdp_regs[VDP_REG_NAME_TABLE] & 0x0F) << 10) + line / TILE_SIZE * COLUMNS;
+    const u32 names =
+        vdp_table_address_8bit(VDP_REG_NAME_TABLE, 1 * KB) + line / TILE_SIZE * COLUMNS;
     for (int column = 0; column < COLUMNS; ++column) {
         render_line.store_row(LEFT + column * CELL_WIDTH, row_of_name(vdp_vram[names + column]));
     }
@@ -46,7 +50,7 @@ void draw_cells(int line, auto row_of_name) {
 
 void render_draw_bg_tms_graphics1(int line) {
     const u32 patterns = pattern_table<false>(line) + line % TILE_SIZE;
-    const u32 colours = vdp_regs[VDP_REG_COLOUR_TABLE] << 6;
+    const u32 colours = vdp_table_address_8bit(VDP_REG_COLOUR_TABLE, COLOUR_TABLE_UNIT);
     draw_cells<GRAPHICS_COLUMNS, TILE_SIZE>(line, [=](u32 name) {
         return two_colour_row(vdp_vram[patterns + name * TILE_SIZE], vdp_vram[colours + name / 8]);
     });
@@ -56,7 +60,7 @@ void render_draw_bg_tms_graphics2(int line) {
     const u32 patterns = pattern_table<true>(line) + line % TILE_SIZE;
     const u32 colours = (4 + line / SECTION_LINES) * SECTION_BYTES + line % TILE_SIZE;
     const u32 colour_mask =
-        vdp_regs[VDP_REG_COLOUR_TABLE] << 6 | (vdp_is_first_generation() ? 0x003F : 0x1FFF);
+        vdp_table_mask(VDP_REG_COLOUR_TABLE, COLOUR_TABLE_UNIT, 4 * SECTION_BYTES);
     draw_cells<GRAPHICS_COLUMNS, TILE_SIZE>(line, [=](u32 name) {
         return two_colour_row(vdp_vram[patterns + name * TILE_SIZE],
                               vdp_vram[(colours + name * TILE_SIZE) & colour_mask]);
@@ -93,11 +97,11 @@ int sprite_size() {
 
 // Returns the entry at which the search stopped.
 int find_sprites(int line, SpriteLine& found, int& count) {
-    const u32 table = (vdp_regs[VDP_REG_SPRITE_TABLE] & 0x7F) << 7;
+    const u32 table = vdp_table_address_8bit(VDP_REG_SPRITE_TABLE, SPRITE_COUNT * SPRITE_BYTES);
     const u32 height = sprite_size();
     for (int sprite = 0; sprite < SPRITE_COUNT; ++sprite) {
         const auto [y, x, pattern, colour] =
-            load_from<std::array<u8, 4>>(vdp_vram, table + 4 * sprite);
+            load_from<std::array<u8, SPRITE_BYTES>>(vdp_vram, table + SPRITE_BYTES * sprite);
         if (y == SPRITE_END_MARKER) return sprite;
         // The last 32 positions lie above the picture.
         const u32 row = line + 32 - u8(y + 32);
@@ -123,9 +127,10 @@ void render_parse_sprites_tms(int line) {
 
 // A sprite collides over its whole width, with its clear pixels too.
 void draw_sprite(const SpriteLineEntry& sprite) {
-    const u32 pattern = sprite.name & (vdp_mode2_has(VDP_MODE2_LARGE_SPRITES) ? 0xFC : 0xFF);
-    const u32 address =
-        (vdp_regs[VDP_REG_SPRITE_PATTERNS] & 7) * SECTION_BYTES + pattern * TILE_SIZE + sprite.row;
+    const u32 patterns_each = vdp_mode2_has(VDP_MODE2_LARGE_SPRITES) ? 4 : 1;
+    const u32 pattern = low_byte(sprite.name) & ~(patterns_each - 1);
+    const u32 address = vdp_table_address_8bit(VDP_REG_SPRITE_PATTERNS, SECTION_BYTES) +
+                        pattern * TILE_SIZE + sprite.row;
     const u32 bits = make_word(vdp_vram[address], vdp_vram[address + 2 * TILE_SIZE]);
     const u8 colour = sprite.size_or_colour & PIXEL_COLOUR;
 

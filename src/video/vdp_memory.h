@@ -29,6 +29,16 @@ inline bool vdp_sat_cache_changed;
 inline u16 vdp_vram_word(u16 address) { return load_from<u16>(vdp_vram, address & ~1u); }
 inline u32 vdp_vram_pair(u16 address) { return load_from<u32>(vdp_vram, address & ~3u); }
 
+// Outside mode 5: where the table lies whose register counts in this unit.
+inline u32 vdp_table_address_8bit(VdpRegister index, u32 unit) {
+    return vdp_regs[index] * unit % VDP_8BIT_VRAM_SIZE;
+}
+
+// Some table registers are ANDed with the address. Later VDPs ignore their bits below `span`.
+inline u32 vdp_table_mask(VdpRegister index, u32 unit, u32 span) {
+    return vdp_regs[index] * unit | (vdp_is_first_generation() ? unit - 1 : span - 1);
+}
+
 // Stores a byte or an aligned word.
 template <class Unit>
 void vdp_store_vram(u16 address, Unit value) {

@@ -39,7 +39,7 @@ inline u32 ssp_pm_kind(u32 mode) { return mode & ~(SSP_PM_INCREMENT | SSP_PM_DEC
 
 inline u16 ssp_pm_read(const SvpBoard& board, u32& pointer) {
     const u32 mode = pointer >> 16;
-    if ((mode & 0xFFF0) == SSP_PM_ROM) [[likely]] {
+    if ((mode & ~(SSP_PM_ROM_ADDRESS >> 16)) == SSP_PM_ROM) [[likely]] {
         return load_word(&cartridge.rom[(pointer++ & SSP_PM_ROM_ADDRESS) * 2]);
     }
     if (ssp_pm_kind(mode) != SSP_PM_DRAM) return 0;
@@ -81,7 +81,8 @@ inline bool ssp_pm_takes_pmc(SspContext& ssp, u32& pointer, u16 last_word) {
         ssp.wait_flags &= ~SSP_PMC_ADDRESS_DONE;
         return false;
     }
-    if ((last_word & 0xFFF0) == 0 || (last_word & 0xFF0F) == 0) pointer = ssp.pmc;
+    constexpr u16 SOURCE = 0x000F, DESTINATION = 0x00F0;
+    if ((last_word & ~SOURCE) == 0 || (last_word & ~DESTINATION) == 0) pointer = ssp.pmc;
     ssp.wait_flags &= ~SSP_PMC_SET;
     return true;
 }
@@ -156,7 +157,7 @@ inline bool ssp_step_pmc(SspContext& ssp) {
 // In place of the mode, a read gives the address with its nibbles moved.
 inline u16 ssp_read_pmc(SspContext& ssp) {
     const auto address = static_cast<u16>(ssp.pmc);
-    return ssp_step_pmc(ssp) ? address << 4 | (address >> 4 & 0xF) : address;
+    return ssp_step_pmc(ssp) ? address << 4 | high_nibble(address) : address;
 }
 
 inline void ssp_write_pmc(SspContext& ssp, u32 value) {
