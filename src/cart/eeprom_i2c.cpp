@@ -33,7 +33,7 @@ struct EepromI2cState {
     u16 device_bits = 0;  // chip-select bits, which act as address bits above the chip's own
     u16 word_address = 0;
     EepromI2cPhase phase = EEPROM_I2C_IDLE;
-    EepromI2cSpec spec{};
+    EepromI2cSpec model{};
 };
 
 EepromI2cState eeprom_i2c;
@@ -45,11 +45,11 @@ constexpr u32 with_bit(u32 value, u32 bit, bool set) {
 
 u32 memory_offset() { return chip.device_bits | chip.word_address; }
 u32 bit_in_byte() { return CLOCK_LAST_BIT - chip.bit_count; }
-void advance_address() { chip.word_address = (chip.word_address + 1) & chip.spec.size_mask; }
+void advance_address() { chip.word_address = (chip.word_address + 1) & chip.model.size_mask; }
 
 // Says whether the chip is large enough to have that bit.
 bool take_address_bit(u32 bit, bool level) {
-    if (!(chip.spec.size_mask >> bit & 1)) return false;
+    if (!(chip.model.size_mask >> bit & 1)) return false;
     chip.word_address = static_cast<u16>(with_bit(chip.word_address, bit, level));
     return true;
 }
@@ -57,7 +57,7 @@ bool take_address_bit(u32 bit, bool level) {
 // A chip with one address byte takes its higher address bits from the device byte's select bits.
 // One with two answers whatever they are.
 void take_select_bit(bool level) {
-    if (chip.spec.address_bits != 8) return;
+    if (chip.model.address_bits != 8) return;
     const u32 bit = 7 + bit_in_byte();
     if (!take_address_bit(bit, level)) chip.device_bits |= level << bit;
 }
@@ -93,7 +93,7 @@ EepromI2cPhase phase_after_byte(bool acknowledged) {
     switch (chip.phase) {
         case EEPROM_I2C_DEVICE_BYTE:
             if (chip.read_mode) return EEPROM_I2C_READING;
-            return chip.spec.address_bits == 16 ? EEPROM_I2C_ADDR_HIGH : EEPROM_I2C_ADDR_LOW;
+            return chip.model.address_bits == 16 ? EEPROM_I2C_ADDR_HIGH : EEPROM_I2C_ADDR_LOW;
         case EEPROM_I2C_ADDR7: return chip.read_mode ? EEPROM_I2C_READING : EEPROM_I2C_WRITING;
         case EEPROM_I2C_ADDR_HIGH: return EEPROM_I2C_ADDR_LOW;
         case EEPROM_I2C_READING: return acknowledged ? EEPROM_I2C_READING : EEPROM_I2C_AWAIT_STOP;
@@ -117,7 +117,7 @@ void eeprom_i2c_check_start() {
     chip.bit_count = 0;
     chip.device_bits = 0;
     chip.phase = EEPROM_I2C_DEVICE_BYTE;
-    if (chip.spec.address_bits == 7) {
+    if (chip.model.address_bits == 7) {
         chip.word_address = 0;
         chip.phase = EEPROM_I2C_ADDR7;
     }
@@ -153,21 +153,21 @@ bool sample_sda() {
     return level;
 }
 
-u32 eeprom_i2c_out_bit() { return u32{sample_sda()} << chip.spec.wiring.sda_out.bit; }
+u32 eeprom_i2c_out_bit() { return u32{sample_sda()} << chip.model.wiring.sda_out.bit; }
 
 u32 eeprom_i2c_read8(u32 address) {
-    if (address == chip.spec.wiring.sda_out.address) return eeprom_i2c_out_bit();
+    if (address == chip.model.wiring.sda_out.address) return eeprom_i2c_out_bit();
     return cart_rom_byte(address);
 }
 
 u32 eeprom_i2c_read16(u32 address) {
-    if (address == chip.spec.wiring.sda_out.address) return eeprom_i2c_out_bit() << 8;
-    if (address == (chip.spec.wiring.sda_out.address ^ 1)) return eeprom_i2c_out_bit();
+    if (address == chip.model.wiring.sda_out.address) return eeprom_i2c_out_bit() << 8;
+    if (address == (chip.model.wiring.sda_out.address ^ 1)) return eeprom_i2c_out_bit();
     return cart_rom_word(address);
 }
 
 void drive_lines(u32 address, u8 byte) {
-    const auto& [sda_in, sda_out, scl] = chip.spec.wiring;
+    const auto& [sda_in, sda_out, scl] = chip.model.wiring;
     if (address == sda_in.address) chip.sda = byte >> sda_in.bit & 1;
     if (address == scl.address) chip.scl = byte >> scl.bit & 1;
 }
@@ -185,10 +185,10 @@ void eeprom_i2c_write16(u32 address, u32 data) {
 }
 
 const EepromI2cSpec* listed_chip() {
-    for (const auto& [game_id, checksum, spec] : eeprom_i2c_game_table) {
+    for (const auto& [game_id, checksum, model] : eeprom_i2c_game_table) {
         if (cart_serial_has(game_id) &&
             (checksum == EEPROM_I2C_ANY_CHECKSUM || checksum == rom_header.computed_checksum)) {
-            return &spec;
+            return &model;
         }
     }
     return nullptr;
@@ -200,15 +200,15 @@ bool header_declares_eeprom() {
                                           backup_mem.end_address - backup_mem.start_address < 2);
 }
 
-void connect(const EepromI2cSpec& spec) {
-    chip.spec = spec;
+void connect(const EepromI2cSpec& model) {
+    chip.model = model;
     backup_mem.kind = BACKUP_KIND_EEPROM_I2C;
 
     constexpr BankReads READS{eeprom_i2c_read8, eeprom_i2c_read16, eeprom_i2c_read8};
     constexpr BankWrites WRITES{eeprom_i2c_write8, eeprom_i2c_write16, eeprom_i2c_write8};
-    bus_map_reads(bank_of(spec.wiring.sda_out.address), READS);
-    bus_map_reads(bank_of(spec.wiring.sda_in.address), READS);
-    bus_map_writes(bank_of(spec.wiring.scl.address), WRITES);
+    bus_map_reads(bank_of(model.wiring.sda_out.address), READS);
+    bus_map_reads(bank_of(model.wiring.sda_in.address), READS);
+    bus_map_writes(bank_of(model.wiring.scl.address), WRITES);
 }
 
 }  // namespace
@@ -216,10 +216,10 @@ void connect(const EepromI2cSpec& spec) {
 void eeprom_i2c_setup() {
     eeprom_i2c = {};
     if (!backup_mem.buffer) return;
-    if (const EepromI2cSpec* spec = listed_chip()) {
+    if (const EepromI2cSpec* model = listed_chip()) {
         backup_mem.enabled = true;
-        connect(*spec);
+        connect(*model);
     } else if (header_declares_eeprom()) {
-        connect(eeprom_i2c_game_table[EEPROM_I2C_DEFAULT_ROW].spec);
+        connect(eeprom_i2c_game_table[EEPROM_I2C_DEFAULT_ROW].model);
     }
 }

@@ -26,7 +26,7 @@ struct EepromI2cSpec {
 struct EepromI2cGameEntry {
     std::string_view game_id;  // part of the serial
     u16 computed_checksum;
-    EepromI2cSpec spec;
+    EepromI2cSpec model;
 };
 
 constexpr u16 EEPROM_I2C_ANY_CHECKSUM = 0;
