@@ -65,7 +65,8 @@ void sample_interrupts() {
 // and the handler must return at once.
 template <class Cpu>
 [[nodiscard, gnu::always_inline]] inline bool address_faults(u32 address, Access access) {
-    if (Cpu::CHECKS_ADDRESSES && address % 2 && Cpu::state.addr_check_enabled) [[unlikely]] {
+    // The option is the mask of the odd bit, so that one test serves for both.
+    if (Cpu::CHECKS_ADDRESSES && (address & u32{Cpu::state.addr_check_enabled})) [[unlikely]] {
         cpu68k_raise_address_error(address, access);
         return true;
     }

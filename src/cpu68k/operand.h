@@ -49,11 +49,12 @@ template <class Cpu, Mode mode, Size size = LONG>
     }
 }
 
-// A byte or a word leaves the rest of a data register alone. The value must fit the size.
+// A byte or a word leaves the rest of a data register alone. The value must fit the size. Written
+// as a mask, this would compile to a narrow store, and a wider load after one stalls the host.
 template <class Cpu, Size size>
 [[gnu::always_inline]] inline void set_data_register(u32 number, u32 value) {
     u32& reg = data_register<Cpu>(number);
-    reg = (reg & ~narrow<size>(~0u)) | value;
+    reg += value - narrow<size>(reg);
 }
 
 // An operand whose address has been worked out, given the opcode's register field for it. A handler
