@@ -189,10 +189,11 @@ template <u16 stamp_width>
     constexpr u16 ROW_BITS = 8 * ROW_BYTES;
     const u16x8 rows = stamps * SMALL_STAMP_ROWS | x / u16{CELL_WIDTH} * stamp_width | y;
     const u16x8 shifts = pixel_shift(x % u16{CELL_WIDTH}) | (u16x8(stamps == 0) & ROW_BITS);
+    const u16x8 distances = shifts - pixel_shift(COLUMNS);
     u32 pixels = 0;
     for (u32 column = 0; column < CELL_WIDTH; ++column) {
         const u64 row = load_row(lane(rows, column));
-        pixels |= (row >> lane(shifts, column) % 64 & WORDRAM_PIXEL_MASK) << pixel_shift(column);
+        pixels |= std::rotr(row, lane(distances, column) % 64) & column_bits(column, column + 1);
     }
     return {pixels, any_set(entry_in_target | (rows == target_row))};
 }
