@@ -294,10 +294,12 @@ constinit const HandlerTable cpuz80_table_fd = table_for<IY>();
     const u32 outer_slice_end = std::exchange(slice_end, target);
     Progress progress;
     while (progress.cycles < target) {
-        if (cpu_z80.irq_level && cpu_z80.iff1 && !cpu_z80.ei_shadow) [[unlikely]] {
-            cpuz80_accept_interrupt();
-            progress = {};
-            continue;
+        if (cpu_z80.irq_level) [[unlikely]] {
+            if (cpu_z80.iff1 && !cpu_z80.ei_shadow) {
+                cpuz80_accept_interrupt();
+                progress = {};
+                continue;
+            }
         }
         progress.restate();
         cpu_z80.ei_shadow = 0;
