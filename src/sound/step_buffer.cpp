@@ -66,7 +66,6 @@ void spread_step(std::span<Sum> sums, u64 position, Height delta) {
     const auto early = static_cast<Height>(delta - late);
 
     const auto taps = sums.subspan(sample_index(position), KERNEL_TAPS);
-#pragma GCC unroll 1
     for (int tap = 0; tap < KERNEL_TAPS; ++tap) {
         taps[tap] +=
             whole_kernel[phase][tap] * Sum{early} + whole_kernel[phase + 1][tap] * Sum{late};
