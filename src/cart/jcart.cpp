@@ -1,10 +1,10 @@
 // The J-Cart: a cartridge with two pad ports of its own.
 #include <algorithm>
-#include <optional>
 
 #include "cart/boards.h"
 #include "cart/cartridge.h"
 #include "cart/identity.h"
+#include "cart/jcart_table.h"
 #include "input/input.h"
 
 namespace {
@@ -13,16 +13,6 @@ namespace {
 constexpr u32 CART_JCART_MAX_ROM = 0x380000;
 constexpr std::array<u32, 2> PORT_BANKS = {0x38, 0x3F};
 
-struct JCartGame {
-    std::string_view serial;
-    std::optional<u16> checksum;
-};
-
-constexpr JCartGame JCART_GAMES[] = {
-    {"00000000", 0x168B}, {"00000000", 0x165E}, {"00000000", 0xCEE0}, {"00000000", 0x2C41},
-    {"XXXXXXXX", 0xDF39}, {"T-123456", 0x1EAE}, {"T-120066", 0x16A4}, {"T-120096", std::nullopt},
-};
-
 bool is_loaded(const JCartGame& game) {
     return cart_serial_has(game.serial) && (!game.checksum || game.checksum == rom_header.checksum);
 }
@@ -30,7 +20,8 @@ bool is_loaded(const JCartGame& game) {
 }  // namespace
 
 void cart_jcart_init() {
-    if (cartridge.rom_size > CART_JCART_MAX_ROM || std::ranges::none_of(JCART_GAMES, is_loaded)) {
+    if (cartridge.rom_size > CART_JCART_MAX_ROM ||
+        std::ranges::none_of(cart_jcart_games, is_loaded)) {
         return;
     }
     cartridge.feature_flags |= CART_FLAG_JCART;
