@@ -95,9 +95,18 @@ TEST_F(BackupFiles, SavesOutliveAChangeOfHardware) {
 }
 
 TEST_F(BackupFiles, FailedLoadWritesNothing) {
+    // Without a BIOS the disc is refused.
     EXPECT_FALSE(console.load({"disc.iso", data_track(2)}));
     console.unload();
     EXPECT_FALSE(exists(path("scd_U.brm")) || exists(path("cart.brm")));
+
+    // The game before it keeps its saves, and the refused one leaves them alone.
+    play(saving_game());
+    EXPECT_FALSE(console.load({"disc.iso", data_track(2)}));
+    expect_saves(1, 1);
+    console.unload();
+    console.core().deinit();
+    expect_saves(1, 1);
 }
 
 TEST_F(BackupFiles, FailedWriteKeepsTheOldFileAndIsTriedAgain) {
