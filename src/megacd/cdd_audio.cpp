@@ -1,5 +1,6 @@
 // The drive's audio output, through the fader.
 #include <algorithm>
+#include <array>
 
 #include "megacd/cdd.h"
 #include "megacd/disc/cdimage.h"
@@ -18,10 +19,14 @@ constexpr s32 gain_of(s32 volume) {
     return volume & (volume & COARSE_BITS ? COARSE_BITS : FINE_BITS);
 }
 
-// The samples pass through the data controller's buffer. Past the end of a file there is silence.
+// A frame's samples, on their way from the file to the fader. The music goes from the drive
+// straight to the DAC: the sectors in the data controller's buffer stay as they were.
+std::array<u8, CDC_BUFFER_SIZE> samples_read;
+
+// Past the end of a file there is silence.
 std::span<const u8> read_samples(TrackFile& file, u32 count) {
-    const auto bytes =
-        std::span{mcd_state.cdc.buffer}.first(std::min(count * CD_SAMPLE_SIZE, CDC_BUFFER_SIZE));
+    const auto bytes = std::span{samples_read}.first(
+        std::min<std::size_t>(count * CD_SAMPLE_SIZE, samples_read.size()));
     std::ranges::fill(bytes.subspan(file.read(bytes)), 0);
     return bytes;
 }

@@ -105,6 +105,20 @@ TEST(CdAudio, TrackThatOutlastsItsFileEndsInSilence) {
     }
 }
 
+// The drive plays music to the DAC: the sectors that the data controller holds stay as they were.
+TEST(CdAudio, LeavesTheBufferedSectorsAlone) {
+    const DiscFolder folder;
+    folder.put("disc02.wav", as_wav(raw_tones(75, 400, 500)));
+    BootRom rom;
+    rom.buffer_sector(12, 4).write_cdc(10, {0}).play(170).wait_ticks(30);
+    rom.start_transfer(3, 4, 2048);
+    rom.sub().repeat(1024, Program68k{BootRom::SUB_REPORT}.read16(SUB + HOST_DATA));
+
+    Report expected;
+    for (u32 offset = 0; offset < 2048; offset += 2) expected.push_back(disc_word(12, offset));
+    EXPECT_EQ(rom.run(folder.put("disc.iso", data_track(20))).sub, expected);
+}
+
 constexpr double PCM_RATE = 59.92274340431231 * 262 * 3184 / 1536;
 
 // A square wave of 32 bytes at $0140, after 64 bytes of silence that the loop skips.
