@@ -1,5 +1,6 @@
 // The controllers that send more than a pad's buttons.
 #include "input/devices.h"
+#include "input/io_registers.h"
 #include "input/ports.h"
 
 namespace {
@@ -143,12 +144,11 @@ TEST(Activator, SendsItsIdentityAndThenItsSensors) {
     io_reset_registers();
     input_state.buttons[4] = 0x8421;
 
-    constexpr u32 DATA = 2, CONTROL = 5;
-    io_write_register(CONTROL, 0x41);
+    io_write_register(IO_REG_CTRL_B, 0x41);
     Report pins;
     for (const u8 outputs : {0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x40}) {
-        io_write_register(DATA, outputs);
-        pins.push_back(io_read_register(DATA) & 0x3E);
+        io_write_register(IO_REG_DATA_B, outputs);
+        pins.push_back(io_read_register(IO_REG_DATA_B) & 0x3E);
     }
     const auto answer = [](int nibble, int echo) { return nibble << 2 | echo << 1; };
     EXPECT_THAT(pins, ElementsAre(answer(0x1, 0), answer(0xE, 1), answer(0xD, 0), answer(0xB, 1),
