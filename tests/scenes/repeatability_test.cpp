@@ -48,15 +48,12 @@ Recording record(Console& console, Saving saving = WITH_STATES) {
 }
 
 // A state holds neither the part of a stopwatch tick nor the part of an output sample that has
-// elapsed, and it knows the place in an audio track only to the sector.
+// elapsed.
 void blank_mega_cd_fractions(Bytes& state) {
     constexpr std::size_t STOPWATCH = 0x0C;
     u8* const block = &state[STATE_MCD];
     store_word(block + STOPWATCH, 0);
     std::fill(block + STATE_MCD_PCM, block + STATE_MCD_PCM_CONTROL, 0);
-
-    // The disc's audio passes through this buffer.
-    std::fill(block + STATE_MCD_CDC_BUFFER, block + STATE_MCD_DMA_TARGET, 0);
 }
 
 class Repeatability : public testing::TestWithParam<std::string> {
