@@ -21,7 +21,7 @@ void reevaluate_interlace() {
     video_out.changed |= OUT_CHANGED_SIZE;
     if (vdp_in_mode5()) {
         render_select_background_m5();
-        render_select_sprites_m5(vdp_shadow_enabled() && sys_is_68000());
+        render_select_sprites_m5(vdp_shadow_enabled());
     }
 }
 

@@ -97,6 +97,22 @@ TEST(View, FieldsFillAlternateRows) {
     EXPECT_EQ(vdp.pixel(0, 447), rgb565(0, 14, 0));
 }
 
+// A priority cell over the backdrop is lit, which shadow and highlight show at normal brightness.
+TEST(View, ShadowAndHighlightOutlastASwitchOfInterlaceFromEitherCpu) {
+    for (const SystemHardware hardware : {HW_MEGA_DRIVE, HW_MEGA_DRIVE_MS}) {
+        SCOPED_TRACE(+hardware);
+        VdpRig vdp{hardware};
+        vdp.enter_mode5(false);
+        vdp.set({{2, 0x38}, {4, 0x07}, {12, 0x0A}});
+        hardware == HW_MEGA_DRIVE ? vdp.write(WRITE_VRAM, 0xE000, Words(1024, 0x8000))
+                                  : vdp.write(WRITE_VRAM, 0xE001, Words(1024, 0x80));
+        vdp.write(WRITE_CRAM, 0, {0x006});
+        vdp.set(1, 0x54);
+        vdp.run_frame();
+        EXPECT_EQ(vdp.pixel(100, 100), rgb565(6, 0, 0));
+    }
+}
+
 void access_at_random(VdpRig& vdp, std::mt19937& random) {
     constexpr u8 MODE_REGISTERS[] = {0, 1, 1, 12};
     switch (random() % 6) {
