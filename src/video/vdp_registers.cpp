@@ -45,7 +45,9 @@ void switch_display(u32 time) {
     if (!vdp_on_active_line()) return;
     const s32 clock = time - vdp_line_start_cycles;
     if (clock <= s32{VDP_LATE_WRITE_CYCLES}) {
-        if (clock > SPRITE_FETCH_CYCLES) vdp_sprite_pixel_limit = LATE_SPRITE_PIXEL_LIMIT;
+        if (vdp_display_enabled() && clock > SPRITE_FETCH_CYCLES) {
+            vdp_sprite_pixel_limit = LATE_SPRITE_PIXEL_LIMIT;
+        }
         render_draw_line(vdp_current_line);
         vdp_sprite_pixel_limit = vdp_mode_width();
     } else if (sys_is_mega_drive_family()) {
