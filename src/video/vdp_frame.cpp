@@ -37,8 +37,9 @@ int vdp_mode_height() {
     }
 }
 
+// Only the Mega Drive's VDP has a blanking bit. Elsewhere that bit is part of a sprite's number.
 void vdp_change_height() {
-    if (vdp_in_vblank()) {
+    if (sys_is_mega_drive_family() && vdp_in_vblank()) {
         video_out.changed |= OUT_CHANGED_MODE;
     } else {
         video_set_height(vdp_mode_height());

@@ -47,6 +47,24 @@ TEST(View, SizeFollowsModeAndSettings) {
     }
 }
 
+// Five sprites on line 61 from the ninth on make the fifth sprite's number 12, whose bit 3 a
+// Mega Drive would read as vertical blanking.
+TEST(View, EightBitHeightChangesAtOnceWhateverTheFifthSpriteNumber) {
+    VdpRig vdp{HW_MASTER_SYSTEM_II};
+    vdp.set({{0, 0x00}, {1, 0xC0}});
+    Words sprites;
+    for (int number = 0; number < 13; ++number) sprites.insert(sprites.end(), {0, 0, 0, 0});
+    for (int number = 0; number < 13; ++number) sprites[4 * number] = number < 8 ? 100 : 55;
+    sprites.push_back(208);
+    vdp.write(WRITE_VRAM, 0x3F80, sprites);
+    vdp.run_frame([&](int line) {
+        if (line != 60) return;
+        EXPECT_EQ(vdp_status & 0x1F, 12);
+        vdp.set({{1, 0xD0}, {0, 0x06}});
+        EXPECT_EQ(video_out.view_h, 224);
+    });
+}
+
 // The box that holds the white pixels, which must fill it: left, top, width, height.
 std::array<int, 4> white_box(const Picture& picture) {
     int left = picture.width, top = picture.height, right = 0, bottom = 0, count = 0;
