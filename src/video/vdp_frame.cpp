@@ -29,7 +29,7 @@ void reevaluate_interlace() {
 
 int vdp_mode_height() {
     if (vdp_in_mode5()) return vdp_mode2_has(VDP_MODE2_V30) ? VDP_HEIGHT_V30 : VDP_HEIGHT_V28;
-    if (sys_is_mega_drive_family()) return VDP_HEIGHT_V24;
+    if (sys_is_mega_drive_family() || vdp_is_first_generation()) return VDP_HEIGHT_V24;
     switch (vdp_mode_bits()) {
         case MODE_224_LINES: return VDP_HEIGHT_V28;
         case MODE_240_LINES: return VDP_HEIGHT_V30;

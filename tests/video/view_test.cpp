@@ -65,6 +65,19 @@ TEST(View, EightBitHeightChangesAtOnceWhateverTheFifthSpriteNumber) {
     });
 }
 
+// The first VDPs have only 192 lines, however often the view is worked out again.
+TEST(View, OnlyLaterEightBitVdpsHaveTallerPictures) {
+    const std::pair<SystemHardware, int> cases[] = {
+        {HW_SG1000, 192}, {HW_MARK_III, 192}, {HW_MASTER_SYSTEM, 192}, {HW_MASTER_SYSTEM_II, 224}};
+    for (const auto& [hardware, height] : cases) {
+        VdpRig vdp{hardware};
+        vdp.set({{0, 0x06}, {1, 0xD0}});
+        video_apply_view_settings();
+        vdp.run_frame();
+        EXPECT_EQ(video_picture_size(), (PictureSize{256, height})) << +hardware;
+    }
+}
+
 // The box that holds the white pixels, which must fill it: left, top, width, height.
 std::array<int, 4> white_box(const Picture& picture) {
     int left = picture.width, top = picture.height, right = 0, bottom = 0, count = 0;
