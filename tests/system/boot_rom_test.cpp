@@ -63,6 +63,18 @@ TEST_F(BootRom, TheVdpAnswersOnlyWhileTmssHoldsTheKey) {
     EXPECT_EQ(report().at(0), 0xA1);
 }
 
+// The 68000 has no address line 0: without address errors, a word written at an odd address lands
+// on the word below it.
+TEST_F(BootRom, AnOddWordWriteUnlocksTheWordBelowIt) {
+    constexpr u32 TMSS = 0xA14000;
+    sys_config.addr_error = false;
+    Program68k program;
+    program.write16(TMSS + 1, 0x5345).write16(TMSS + 3, 0x4741).read16(VDP_HV_PORT).report(1);
+    switch_on(program.game());
+    run_frames();
+    EXPECT_EQ(report().size(), 2u);
+}
+
 TEST_F(BootRom, TheSwitchSwapsBank0BetweenBootRomAndCartridge) {
     constexpr u32 SWITCH = 0xA14101;
     sys_bios_flags = BIOS_TMSS_LOADED;

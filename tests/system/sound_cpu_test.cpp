@@ -1,6 +1,7 @@
 // The Mega Drive's Z80: its memory, its window and the 68000's hold on it.
 #include <gmock/gmock.h>
 
+#include "host/measure.h"
 #include "host/small_guests.h"
 
 using testing::ElementsAre;
@@ -63,6 +64,29 @@ TEST(SoundCpu, GetsOneInterruptAFrameThatLastsALine) {
     console.run_to_end();
     EXPECT_THAT(console.sound_cpu_report(), testing::Each(0xE0));
     EXPECT_NEAR(console.sound_cpu_report().size(), 4, 1);
+}
+
+// Its own page $7F00 reaches the VDP over the 68000's bus, where nothing drives the idle lines.
+TEST(SoundCpu, ReachesTheVdpThroughItsPage7F) {
+    const auto sounds_with_psg_at = [](u16 address) {
+        ProgramZ80 z80 = sound_program();
+        for (const u8 byte : PSG_TONE) z80.write(address, byte);
+        Console console{Program68k{}.start_z80(z80).game()};
+        console.run_frames(4);
+        return loudest(console.take_sound()) > 0;
+    };
+    EXPECT_TRUE(sounds_with_psg_at(0x7F11));
+    EXPECT_FALSE(sounds_with_psg_at(0x7F10));
+
+    // The status's high byte holds only the two FIFO bits, and the FIFO is empty.
+    const ProgramZ80 z80 = sound_program().read(0x7F18).read(0x7F04).read(0x7F10).read(0x7F19);
+    const Game game = Program68k{}.start_z80(z80).wait_frames(2).game();
+    Console locking{game, {.options = {{"force_dtack", "disabled"}}}};
+    locking.run_to_end();
+    EXPECT_THAT(locking.sound_cpu_report(), ElementsAre(0xFF, 0xFE));
+    Console acknowledged{game};
+    acknowledged.run_to_end();
+    EXPECT_THAT(acknowledged.sound_cpu_report(), ElementsAre(0xFF, 0xFE, 0xFF, 0xFF));
 }
 
 TEST(SoundCpu, ALockupStopsItInMidInstructionUntilItIsReset) {
