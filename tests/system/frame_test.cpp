@@ -117,6 +117,31 @@ TEST(Frame, KeepsItsLengthWhenThePictureEndsAboveTheBeam) {
     EXPECT_NEAR(ticks_with(LINES_192), ticks_with(LINES_224), 10);
 }
 
+TEST(Frame, KeepsItsLengthOnTheZ80ConsolesWhenThePictureEndsAboveTheBeam) {
+    // Every interrupt flips the picture between 224 and 192 lines, which the 8-bit VDPs do at once:
+    // line 210's, where enabled, ends the picture above the beam, and the V interrupt undoes it.
+    using namespace opcodes_z80;
+    constexpr u8 LINES_224 = 0x70, LINES_192 = 0x60, M1 = LINES_224 ^ LINES_192;
+    constexpr u16 FLIPS = 0xDE00;
+    ProgramZ80 flip;
+    flip.opcodes({LD_A_MEMORY, low_byte(FLIPS), high_byte(FLIPS), ADD_A_N, M1});
+    flip.opcodes({LD_MEMORY_A, low_byte(FLIPS), high_byte(FLIPS), AND_N, M1, ADD_A_N, LINES_192});
+    flip.opcodes({OUT_N_A, MS_VDP_CONTROL, LD_A_N, 0x81, OUT_N_A, MS_VDP_CONTROL});
+    flip.in_unreported(MS_VDP_CONTROL);
+
+    const auto ticks_with = [&](u8 mode0) {
+        ProgramZ80 program;
+        program.on_interrupt(flip).write(FLIPS, M1);
+        program.vdp_register(1, LINES_224).vdp_register(10, 210).vdp_register(0, mode0);
+        program.enable_interrupts().loop_from_here().wait_t_states(600).report_a();
+        Console console{program.game()};
+        console.run_frames(30);
+        return console.report().size();
+    };
+    constexpr u8 MODE4 = 0x06, MODE4_LINE_INTERRUPTS = 0x16;
+    EXPECT_NEAR(ticks_with(MODE4_LINE_INTERRUPTS), ticks_with(MODE4), 10);
+}
+
 TEST(Frame, TheSameGameGivesTheSameRunWhateverCameBefore) {
     const Game game = red_and_humming_68000(VDP_HV_PORT + 1).game();
     Console fresh{game};
