@@ -78,7 +78,7 @@ TEST(Frame, InterruptsComeOnTheirLinesAndClocks) {
     }
     EXPECT_EQ(report[8], 6);
     EXPECT_EQ(high_byte(report[9]), 224);
-    EXPECT_NEAR(static_cast<u8>(report[9] - report[1]), 788 / 20, 2);
+    EXPECT_NEAR(static_cast<u8>(report[9] - report[1]), 788.0 / 20, 2);
 }
 
 TEST(Frame, TheVFlagRisesBeforeTheInterruptAndAfterBlanking) {
