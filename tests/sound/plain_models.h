@@ -3,8 +3,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "common/types.h"
+
+struct StepBuffer;
 
 // What a block holds before it is saved into.
 constexpr u8 PLAIN_UNWRITTEN = 0xEE;
@@ -109,3 +112,22 @@ struct PlainYm2413 {
     void end_batch(s32) {}
 };
 static_assert(sizeof(PlainYm2413) == 5984);
+
+// The PSG steps at each edge of each channel, into its own two buffers.
+struct PlainPsg {
+    s32 gain[4][2];
+    u32 taps, width;
+    u32 regs[8];
+    u32 latched, noise, noise_period;
+    u32 next_edge[4];
+    s32 polarity[4];
+    s32 level[4][2], last[4][2];
+    u32 clocks;
+    StepBuffer* buffers[2];
+
+    void power_on(StepBuffer* left, StepBuffer* right, bool sixteen_bits);
+    void write(u32 time, u8 data);
+    void configure(u8 mask, s32 gain_percent, u32 time, int noise_shift);
+    void close_frame(u32 clocks_in_frame);
+};
+static_assert(offsetof(PlainPsg, buffers) == 184);

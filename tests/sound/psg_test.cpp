@@ -6,6 +6,7 @@
 
 #include "host/measure.h"
 #include "host/state_layout.h"
+#include "sound/plain_models.h"
 #include "sound/recordings.h"
 #include "sound/sound_rig.h"
 
@@ -146,6 +147,56 @@ TEST(Psg, ResetOpensBothSidesAgain) {
     audio_reset_chips();
     rig.write_psg(PSG_TONE);
     EXPECT_EQ(rig.run_frames(1), both_sides);
+}
+
+// Random writes, some close together and some after the frame's end, with quiet stretches between.
+TEST(Psg, PlaysAsItsPlainModelDoes) {
+    for (const SystemHardware hardware : {HW_SG1000, HW_MASTER_SYSTEM, HW_GAME_GEAR}) {
+        SoundRig rig{hardware};
+        std::array<StepBuffer, 2> buffers;
+        buffers.fill(audio.buffers[AUDIO_BUF_LEFT]);
+        PlainPsg model;
+        model.power_on(&buffers[0], &buffers[1], hardware != HW_SG1000);
+        model.configure(0xFF, sys_config.psg_gain, 0, sys_config.psg_noise_shift);
+
+        std::mt19937 random(hardware);
+        for (int frame = 0; frame < 200 && !HasFailure(); ++frame) {
+            const u32 gap = frame % 20 < 5 ? 3000 : 200000;
+            const u32 end = sys_clocks_per_frame() + MASTER_CLOCKS_PER_LINE;
+            for (u32 time = random() % gap; time < end; time += random() % gap) {
+                if (hardware == HW_GAME_GEAR && random() % 50 == 0) {
+                    const u8 mask = random();
+                    model.configure(mask, sys_config.psg_gain, time, sys_config.psg_noise_shift);
+                    psg_configure_output(mask, sys_config.psg_gain, time,
+                                         sys_config.psg_noise_shift);
+                    continue;
+                }
+                u8 byte = random();
+                if (random() % 4 == 0) byte = (byte & 0xF0) | random() % 2;  // periods 0 and 1
+                if ((byte & 0x90) == 0x90 && random() % 3) byte &= 0xF3;     // loud
+                model.write(time, byte);
+                psg_write_byte(time, byte);
+            }
+
+            const Sound sound = rig.run_frames(1);
+            model.close_frame(sys_clocks_per_frame());
+            std::vector<s16> expected(2 * sound.size());
+            for (int side = 0; side < 2; ++side) {
+                stepbuf_advance(&buffers[side], sys_clocks_per_frame());
+                stepbuf_read_interleaved(std::span{expected}.subspan(side), &buffers[side],
+                                         sound.size());
+            }
+            for (std::size_t i = 0; i < sound.size(); ++i) {
+                ASSERT_EQ(sound[i].left, expected[2 * i]) << frame << ' ' << i;
+                ASSERT_EQ(sound[i].right, expected[2 * i + 1]) << frame << ' ' << i;
+            }
+            const Bytes saved = rig.save();
+            const auto model_bytes = std::span{reinterpret_cast<const u8*>(&model), 184};
+            ASSERT_TRUE(
+                std::ranges::equal(std::span{saved}.last(STATE_PSG_SIZE).first(184), model_bytes))
+                << frame;
+        }
+    }
 }
 
 }  // namespace
