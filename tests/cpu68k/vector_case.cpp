@@ -38,6 +38,10 @@ bool parse_snapshot(std::string_view& line, Snapshot& snapshot) {
 
 }  // namespace
 
+bool Snapshot::lists(u32 address) const {
+    return std::ranges::find(memory, bus_address(address), &MemoryByte::address) != memory.end();
+}
+
 u32 Snapshot::byte(u32 address) const {
     const auto found = std::ranges::find(memory, bus_address(address), &MemoryByte::address);
     return found == memory.end() ? 0 : found->value;

@@ -34,6 +34,7 @@ struct Snapshot {
     u32 usp, ssp, sr, pc;
     std::vector<MemoryByte> memory;
 
+    bool lists(u32 address) const;
     // 0 for a byte that is not listed.
     u32 byte(u32 address) const;
     u32 word(u32 address) const { return make_word(byte(address), byte(address + 1)); }

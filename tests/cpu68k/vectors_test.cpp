@@ -58,6 +58,48 @@ bool has_non_decimal_digit(Case c) {
 
 bool is_decimal(Case c) { return is_bcd(c) && !has_non_decimal_digit(c); }
 
+// The steps of ABCD, SBCD and NBCD, which go on unchanged into digits above 9, where the manual
+// gives no result.
+struct DecimalOutcome {
+    u32 result;
+    u32 flags;  // X, N, Z, V and C
+};
+
+DecimalOutcome decimal_outcome(Case c) {
+    const s32 destination = bcd_destination(c), source = bcd_source(c);
+    const s32 extend = c.before.sr & FLAG_X ? 1 : 0;
+    const u32 zero = c.before.sr & FLAG_Z;
+    if (is_nbcd(c) && ((destination + extend) & 0xFF) == 0) {
+        return {u32(destination), FLAG_N | zero};
+    }
+    s32 result;
+    bool carry, negative, overflow;
+    if (is_abcd(c)) {
+        s32 low = (destination & 0x0F) + (source & 0x0F) + extend;
+        if (low > 9) low += 6;
+        result = low + (destination & 0xF0) + (source & 0xF0);
+        carry = result > 0x99;
+        if (carry) result -= 0xA0;
+        negative = overflow = result & 0x80;
+    } else if (is_sbcd(c)) {
+        s32 low = (destination & 0x0F) - (source & 0x0F) - extend;
+        if (low < 0 || low > 9) low -= 6;
+        result = low + (destination & 0xF0) - (source & 0xF0);
+        carry = negative = result < 0 || result > 0x99;
+        if (carry) result += 0xA0;
+        overflow = false;
+    } else {
+        const s32 complement = (0x9A - extend - destination) & 0xFF;
+        result = complement % 16 == 10 ? ((complement & 0xF0) + 0x10) & 0xFF : complement;
+        carry = true;
+        negative = result & 0x80;
+        overflow = ~complement & result & 0x80;
+    }
+    result &= 0xFF;
+    return {u32(result), (carry ? FLAG_X | FLAG_C : 0) | (negative ? FLAG_N : 0) |
+                             (result ? 0 : zero) | (overflow ? FLAG_V : 0)};
+}
+
 u32 decimal_overflow(Case c) {
     if (is_abcd(c)) return c.after.sr & FLAG_N ? FLAG_V : 0;
     return is_nbcd(c) && bcd_destination(c) == 0x20 && !(c.before.sr & FLAG_X) ? FLAG_V : 0;
@@ -68,10 +110,16 @@ s32 word_source(Case c) {
 }
 
 bool divides_by_zero(Case c) { return is_divide(c) && word_source(c) == 0; }
-bool overflows(Case c) { return is_divide(c) && !divides_by_zero(c) && c.after.sr & FLAG_V; }
 
 s64 dividend(Case c) { return s32(c.before.regs[c.x()]); }
 u32 quotient_magnitude(Case c) { return std::abs(dividend(c) / word_source(c)); }
+
+bool overflows(Case c) {
+    if (!is_divide(c) || divides_by_zero(c)) return false;
+    if (!is_divs(c)) return c.before.regs[c.x()] / u16(word_source(c)) > 0xFFFF;
+    const s64 quotient = dividend(c) / word_source(c);
+    return quotient != s16(quotient);
+}
 
 bool divs_overflows_late(Case c) {
     return is_divs(c) && overflows(c) && quotient_magnitude(c) <= 0xFFFF;
@@ -109,13 +157,13 @@ u32 shifted_byte(Case c) { return low_byte(c.before.regs[c.y()] << (c.x() ? c.x(
 enum Field { CLOCKS, FLAGS, RESULT, STACKED_PC, OTHER };
 
 // Where the core differs from the vectors on purpose: when, in which bits of which field, and what
-// it has there instead. A row without such a rule has its values in the other tests.
+// it has there instead.
 struct Departure {
     const char* reason;
     bool (*applies)(Case);
     Field field;
-    u32 bits = ALL;
-    u32 (*instead)(Case) = nullptr;
+    u32 bits;
+    u32 (*instead)(Case);
     const Instance* only_on = nullptr;
 };
 
@@ -137,10 +185,11 @@ const Departure DEPARTURES[] = {
     {"NBCD of 0 without X: N is undefined, and set",
      [](Case c) { return is_nbcd(c) && bcd_destination(c) == 0 && !(c.before.sr & FLAG_X); },
      FLAGS, FLAG_N, all_set},
-    {"ABCD, SBCD, NBCD of a digit above 9: the result is undefined",
-     has_non_decimal_digit, RESULT, 0xFF},
+    {"ABCD, SBCD, NBCD of a digit above 9: the result is undefined, and the usual steps give it",
+     has_non_decimal_digit, RESULT, 0xFF, [](Case c) { return decimal_outcome(c).result; }},
     {"ABCD, SBCD, NBCD of a digit above 9: so are the flags that follow from it",
-     has_non_decimal_digit, FLAGS, FLAG_X | FLAG_N | FLAG_Z | FLAG_V | FLAG_C},
+     has_non_decimal_digit, FLAGS, FLAG_X | FLAG_N | FLAG_Z | FLAG_V | FLAG_C,
+     [](Case c) { return decimal_outcome(c).flags; }},
     {"CHK of 0: Z is undefined, and set",
      [](Case c) { return is_chk(c) && u16(c.before.regs[c.x()]) == 0; }, FLAGS, FLAG_Z, all_set},
     {"DIVU, DIVS that overflow: N is undefined, and set",
@@ -215,6 +264,7 @@ private:
 
     void run(const Instance& instance, Case c) {
         load(instance, memory_, c);
+        note_neighbours(c);
         applies_.clear();
         for (const Departure& row : DEPARTURES) {
             if ((!row.only_on || row.only_on == &instance) && row.applies(c)) {
@@ -252,6 +302,23 @@ private:
             const Field field = writes_result_at(c, address) ? RESULT : OTHER;
             compare("memory", address, field, memory_.byte(address), value);
         }
+        for (const auto& [address, value] : neighbours_) {
+            compare("memory", address, OTHER, memory_.byte(address), value);
+        }
+    }
+
+    // The bytes around those that the vector lists, which it would list too if they were written.
+    // An access of the wrong size or at the wrong address would land there.
+    void note_neighbours(Case c) {
+        constexpr u32 REACH = 3;
+        neighbours_.clear();
+        for (const MemoryByte& listed : c.after.memory) {
+            for (u32 address = listed.address - REACH; address != listed.address + REACH + 1;
+                 ++address) {
+                if (c.before.lists(address) || c.after.lists(address)) continue;
+                neighbours_.push_back({bus_address(address), low_byte(memory_.byte(address))});
+            }
+        }
     }
 
     // The value to expect in place of the one that the vector lists.
@@ -259,8 +326,7 @@ private:
         u32 expected = listed;
         for (const Departure* row : applies_) {
             if (row->field != field) continue;
-            const u32 instead = row->instead ? row->instead(c) : found;
-            expected = (expected & ~row->bits) | (instead & row->bits);
+            expected = (expected & ~row->bits) | (row->instead(c) & row->bits);
             if ((found ^ listed) & row->bits) used_[row - DEPARTURES] = true;
         }
         return expected;
@@ -270,6 +336,7 @@ private:
 
     // Of the case in hand.
     std::vector<const Departure*> applies_;
+    std::vector<MemoryByte> neighbours_;
     std::array<bool, ROWS> used_{};
     std::string wrong_;
 };
