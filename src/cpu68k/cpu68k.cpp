@@ -2,6 +2,7 @@
 #include "cpu68k/cpu68k.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "cpu68k/decoder.h"
 #include "cpu68k/exceptions.h"
@@ -58,16 +59,22 @@ void run_slice(u32 target) {
     cpu.executing = false;
 }
 
-// On a Mega CD an access can run the other CPU, which can in turn run this one.
+// On a Mega CD an access can run the other CPU, which can in turn run this one. The inner run's
+// instructions are whole ones of their own: what they abandon is none of the outer instruction's
+// business.
 template <class Cpu>
 [[gnu::cold]] void run_inside_instruction(u32 target) {
     Cpu68kState& cpu = Cpu::state;
     const u32 outer_opcode = cpu.opcode;
     const u32 outer_target = cpu.cycle_target;
+    const u32 outer_abandoned = cpu.abandoned_instructions;
+    const bool outer_delay_busy = std::exchange(cpu68k_irq_delay_busy, false);
     run_slice<Cpu>(target);
     cpu.executing = true;
     cpu.opcode = outer_opcode;
     cpu.cycle_target = outer_target;
+    cpu.abandoned_instructions = outer_abandoned;
+    cpu68k_irq_delay_busy = outer_delay_busy;
     // Whatever halted the CPU has only ended the inner run.
     if (cpu.halt_bits) cpu.cycle_count = std::max(cpu.cycle_count, outer_target);
 }
@@ -115,7 +122,7 @@ void cpu68k_sub_run_until(u32 target) { run_until<SubCpu>(target); }
 void cpu68k_set_irq(u32 level) { cpu_main.irq_level = cpu68k_irq_bits(level); }
 
 void cpu68k_set_irq_delayed(u32 level) {
-    if (!cpu_main.executing || (cpu_main.halt_bits & CPU68K_HALT_BUS)) return cpu68k_set_irq(level);
+    if (!cpu_main.executing || cpu_main.halt_bits) return cpu68k_set_irq(level);
 
     if (!cpu68k_irq_delay_busy) {
         if (!is_long_move(cpu_main.opcode) && !execute_extra_instruction()) return;

@@ -107,7 +107,7 @@ void cpu68k_run_until(u32 target);
 void cpu68k_set_irq(u32 level);
 
 // For a level raised by the CPU's own write: one more instruction runs, then the level is sampled.
-// From anywhere but inside an instruction it only sets the level.
+// From anywhere but inside an instruction, or once the CPU has halted, it only sets the level.
 void cpu68k_set_irq_delayed(u32 level);
 
 void cpu68k_set_sr(u32 value);

@@ -210,14 +210,35 @@ TEST_F(DelayedInterrupt, OnlySetsTheLevelUnlessAnInstructionIsRunning) {
     EXPECT_EQ(cpu.cycle_count, 4 * 7u);
     EXPECT_EQ(cpu.irq_level, 0x600u);
 
+    // Halted on the bus, or asleep on a register that the instruction polled.
+    for (const u32 halt : {CPU68K_HALT_BUS, 0x100u}) {
+        on_write = [this, halt] {
+            cpu.halt_bits = halt;
+            cpu68k_set_irq_delayed(6);
+        };
+        start({WRITE_D0_TO_A0, ADDQ_TO_D7}, 0x2000);
+        step();
+        EXPECT_EQ(d(7), 0u);
+        EXPECT_EQ(cpu.irq_level, 0x600u);
+        EXPECT_EQ(cpu.pc, CODE + 2);
+    }
+}
+
+TEST_F(DelayedInterrupt, LeavesAnOuterInstructionToFinishAfterAnInnerRun) {
+    // The first write runs the CPU inside the outer MOVEM. There the next MOVE raises the
+    // interrupt, and its extra instruction ends in an address error.
+    static int writes;
+    writes = 0;
     on_write = [this] {
-        cpu.halt_bits = CPU68K_HALT_BUS;
-        cpu68k_set_irq_delayed(6);
+        const int write = ++writes;
+        if (write == 1) step();
+        if (write == 2) cpu68k_set_irq_delayed(6);
     };
-    start({WRITE_D0_TO_A0, ADDQ_TO_D7}, 0x2000);
+    start({0x4890, 0x0003, WRITE_D0_TO_A0, READ_A1_TO_D1}, 0x2000);  // MOVEM.W D0/D1,(A0)
+    a(1) = 1;
     step();
-    EXPECT_EQ(d(7), 0u);
-    EXPECT_EQ(cpu.irq_level, 0x600u);
+    EXPECT_EQ(bus_log, "w16 0=0, w16 0=0, w16 2=0");
+    EXPECT_EQ(cpu.pc, handler_of(3));
 }
 
 }  // namespace
