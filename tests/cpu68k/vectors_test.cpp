@@ -141,6 +141,8 @@ bool changes_low_word_bit(Case c) {
     return c.is("0000 1000 tt 000yyy") && c.before.word(c.before.pc + 2) % 32 < 16;
 }
 
+// Once its own bits are gone, ASR moves out the copies of the sign bit that it moved in. The
+// vectors have those copies in the result, and a carry of 0 all the same.
 bool shifts_sign_past_size(Case c) {
     if (!c.is("1110 xxx0 0s100 yyy") && !c.is("1110 xxx0 10100 yyy")) return false;
     const u32 bits = 8 << (c.opcode() >> 6 & 3);
