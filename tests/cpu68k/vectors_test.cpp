@@ -58,8 +58,8 @@ bool has_non_decimal_digit(Case c) {
 
 bool is_decimal(Case c) { return is_bcd(c) && !has_non_decimal_digit(c); }
 
-// The steps of ABCD, SBCD and NBCD, which go on unchanged into digits above 9, where the manual
-// gives no result.
+// The steps of ABCD, SBCD and NBCD, which go on unchanged into digits above 9, where the chip's
+// result is undefined.
 struct DecimalOutcome {
     u32 result;
     u32 flags;  // X, N, Z, V and C
