@@ -1,6 +1,9 @@
 // From a file to a running game, or to a refusal.
 #include <gmock/gmock.h>
 
+#include <optional>
+
+#include "host/checksums.h"
 #include "host/small_guests.h"
 
 using testing::ElementsAre;
@@ -63,6 +66,7 @@ TEST(Loader, TheHeaderChoosesRegionAndFrameRate) {
     const struct {
         CartridgeLabel label;
         u16 version;
+        std::optional<u16> sum_of_words = {};  // behind the header, in the file's byte order
     } cases[] = {
         {{.region = "JUE"}, USA},
         {{.region = "EJ"}, JAPAN},
@@ -80,10 +84,14 @@ TEST(Loader, TheHeaderChoosesRegionAndFrameRate) {
         {{.serial = " T-70096 -00", .region = "U"}, EUROPE},
         {{.serial = " T-45033", .checksum = 0x0F81, .region = "U"}, EUROPE},
         {{.serial = " T-45033", .region = "U"}, USA},
+        {{.serial = " G-1011-00", .region = "U"}, JAPAN, 0x532E},
+        {{.serial = " G-1011-00", .region = "U"}, USA, 0x2E53},
     };
-    for (const auto& [label, version] : cases) {
+    for (const auto& [label, version, sum_of_words] : cases) {
         SCOPED_TRACE(label.region + label.serial);
-        Console console{Program68k{}.read8(VERSION_REGISTER).game(label)};
+        Game game = Program68k{}.read8(VERSION_REGISTER).game(label);
+        if (sum_of_words) forge_checksum(game.image, *sum_of_words, game.image.size() - 2);
+        Console console{game};
         const bool pal = version & 0x40;
         EXPECT_THAT(console.run_to_end(), ElementsAre(version));
         EXPECT_EQ(console.core().get_region(), pal ? RETRO_REGION_PAL : RETRO_REGION_NTSC);
