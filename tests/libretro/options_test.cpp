@@ -94,6 +94,29 @@ TEST(Options, LockOnPutsTheDevicesRomInFront) {
     EXPECT_THAT(console.run_to_end(), ElementsAre('D'));
 }
 
+// The other consoles have no slot for the device, so the choice waits for the next load.
+TEST(Options, LockOnRestartsOnlyAMegaDrive) {
+    const Program68k each_frame = Program68k{}.loop_from_here().wait_frames(1).read8(0x100);
+    const struct {
+        const char* machine;
+        Game game;
+        bool restarts;
+    } cases[] = {
+        {"Mega Drive", each_frame.game(), true},
+        {"Pico", each_frame.game({.console = "SEGA PICO"}), false},
+        {"Mega CD", each_frame.game({.type = "BR"}), false},
+        {"Master System", ProgramZ80{}.loop_from_here().wait_frames(1).read(0x0000).game(), false},
+    };
+    for (const auto& [machine, game, restarts] : cases) {
+        Console console{game};
+        console.run_frames(10);
+        const std::size_t reads = console.report().size();
+        change(console, "lock_on", "game genie");
+        const std::size_t after = console.report().size();
+        EXPECT_TRUE(restarts ? after < reads : after > reads) << machine << ": " << after;
+    }
+}
+
 TEST(Options, ABiosLoadedAsAGameStaysAMegaCd) {
     Console console{Program68k{}.read8(VERSION_REGISTER).game({.type = "BR"})};
     for (const char* hardware : {"mega drive / genesis", "master system", "auto"}) {
