@@ -1,8 +1,14 @@
 // The save state as a whole: its layout, its versions and the fields of the board.
 #include <gmock/gmock.h>
 
+#include "bus/bus.h"
+#include "common/config.h"
+#include "common/timing.h"
 #include "host/small_guests.h"
 #include "host/state_layout.h"
+#include "sound/sound.h"
+#include "system/rom.h"
+#include "system/system.h"
 
 using testing::ElementsAre;
 
@@ -168,6 +174,40 @@ TEST(State, WildBoardFieldsAndClocksDoNotStopTheGame) {
     state[STATE_Z80_BUS] = 0;
     ASSERT_TRUE(console.load_state(state));
     EXPECT_EQ(console.save_state()[STATE_Z80 + STATE_Z80_CLOCK + 3], 0xFF);
+}
+
+// No option turns the boot ROM's lock on, so this runs inside. The game that saved the state had
+// unlocked the VDP already, and a state holds no lock.
+TEST(State, LiftsTheLockThatTheResetPutsOnTheVdp) {
+    constexpr u32 TMSS = 0xA14000, KEY = 0x53454741;
+    const TempFolder folder;
+    const Game game =
+        Program68k{}.write32(TMSS, KEY).loop_from_here().read16(VDP_HV_PORT).wait_frames(1).game();
+    write_file(folder.path() / game.name, game.image);
+    const auto run_frames = [] {
+        for (int frame = 0; frame < 3; ++frame) {
+            sys_run_frame_md();
+            audio_produce_frame();
+        }
+        return read_report(work_ram).size();
+    };
+
+    sys_config.bios_enable = BIOS_ENABLE_BOOT;
+    sys_power_on();
+    ASSERT_TRUE(rom_load(folder.path() / game.name));
+    audio_setup(FRAME_RATE_NTSC);
+    sys_init();
+    sys_reset();
+    run_frames();
+    Bytes state(STATE_SIZE);
+    state_write(state);
+
+    const bool loaded = state_read(state) != 0;
+    const std::size_t reads = read_report(work_ram).size();
+    const std::size_t reads_later = run_frames();
+    sys_config = {};
+    EXPECT_TRUE(loaded);
+    EXPECT_GT(reads_later, reads);
 }
 
 }  // namespace
