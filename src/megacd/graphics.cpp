@@ -150,11 +150,19 @@ struct Map {
     }
 
     u16x8 entries(u16x8 indices) const {
+        // Eight neighbouring pixels mostly lie in one stamp, whose entry is then read once.
+        const u16 first = lane(indices, 0);
+        if (!any_set(indices != first)) return entry_at(first) + u16x8{};
+
         u16x8 entries{};
         for (u32 column = 0; column < CELL_WIDTH; ++column) {
-            entries[column] = load_word(&mcd_state.word_ram_2m[start + 2 * lane(indices, column)]);
+            entries[column] = entry_at(lane(indices, column));
         }
         return entries;
+    }
+
+    u16 entry_at(std::size_t index) const {
+        return load_word(&mcd_state.word_ram_2m[start + 2 * index]);
     }
 
     u16x8 rows_holding(u16x8 indices) const {
