@@ -99,6 +99,28 @@ TEST_P(DataController, DmaFillsThePcmChipsBankWindow) {
                 ElementsAre(0x47F, high_byte(word(2)), low_byte(word(2)), low_byte(word(6)), 0));
 }
 
+// A flag that is already raised interrupts once it is enabled; disabling it withdraws the request,
+// and acknowledging the flag leaves nothing to enable. The sub-CPU takes an interrupt that a write
+// raised within the next line.
+TEST(DataControllerInterrupts, FollowTheFlagsThatIfctrlEnables) {
+    constexpr u32 COUNT = 0x6000, LINE = 1000;
+    BootRom rom;
+    rom.sub_cpu.on_interrupt(5, Program68k{}.increment16(COUNT));
+    rom.buffer_sector(SECTOR).sub().write8(SUB + INT_MASK, 0x20).enable_interrupts();
+    rom.sub().wait_clocks(LINE).read16(COUNT);
+    rom.write_cdc(1, {0x20}).sub().wait_clocks(LINE).read16(COUNT);
+    rom.sub().write8(SUB + INT_MASK, 0);
+    rom.write_cdc(1, {0x20}).write_cdc(1, {0x00});
+    rom.sub().write8(SUB + INT_MASK, 0x20).wait_clocks(LINE).read16(COUNT);
+    rom.sub().write8(SUB + INT_MASK, 0);
+    rom.write_cdc(1, {0x20}).sub().write8(SUB + INT_MASK, 0x20).wait_clocks(LINE).read16(COUNT);
+    rom.read_cdc(15, 1).write_cdc(1, {0x20}).sub().wait_clocks(LINE).read16(COUNT);
+
+    const DiscFolder folder;
+    EXPECT_THAT(rom.run(folder.put("disc.iso", data_track(100))).sub,
+                ElementsAre(0, 1, 1, 2, /* STAT3: the sector is valid */ 0, 2));
+}
+
 // A reset moves the head to sector 0 without a seek.
 TEST_P(DataController, ResumingAfterAResetReadsTheFirstSector) {
     rom.buffer_sector(SECTOR).sub().write8(SUB + CHIP_RESET, 0);
