@@ -118,6 +118,10 @@ TEST_F(DiscImage, CueSheetsKeepTheTracksBeforeTheirFirstFault) {
 TEST_F(DiscImage, SheetIsFoundFromTheDataTrack) {
     folder.put("data.cue", DATA + "TRACK 02 AUDIO\nINDEX 01 00:00:10");
     EXPECT_EQ(tracks_of(folder.put("data.bin", data_track(30, 2352))), (Tracks{{0, 10}, {10, 30}}));
+
+    // Only the two usual spellings name a sheet; any other is taken for the data track itself.
+    std::array<u8, CDIMAGE_HEADER_SIZE> header;
+    EXPECT_EQ(cdimage_load(folder.put("data.Cue", DATA).string(), header), CDIMAGE_NOT_A_DISC);
 }
 
 TEST_F(DiscImage, NoDiscHasMoreThan99Tracks) {
