@@ -62,6 +62,10 @@ TEST(GateArray, IdleLoopSleepsUntilItsRegisterIsWritten) {
     };
     EXPECT_EQ(turns_of_loop({0x67F2}), 4);            // beq: three reads, and one on waking
     EXPECT_GT(turns_of_loop({0x56C9, 0xFFF2}), 300);  // dbne d1: a loop that counts is not idle
+
+    // A second read in the loop neither counts nor starts the count again. The third read at the
+    // first place sleeps; on waking, the second place sees the flag.
+    EXPECT_EQ(turns_of_loop({0x4A39, 0xFF, 0x800E, 0x67EC}), 3);
 }
 
 // The chips finish between two lines, which can fall anywhere among a loop's first reads.
@@ -184,6 +188,18 @@ TEST(GateArray, PeripheralResetClearsRegistersAndWithdrawsInterrupts) {
     }
     EXPECT_THAT(rom.run().sub,
                 ElementsAre(0x0301, 0x0001, 0x0141, 0xFFFF, 0, 0, 0x0100, 0x000F, 0xFFFF));
+}
+
+// The drive's next tick comes a whole period after the interface is switched on, wherever the
+// period had got to.
+TEST(GateArray, DriveTicksAPeriodAfterItsInterfaceIsSwitchedOn) {
+    BootRom rom;
+    rom.sub().append(wait_for_tick()).wait_clocks(64'000).write8(SUB + DRIVE_ANSWERED, 0);
+    rom.sub().write16(SUB + STOPWATCH, 0).write8(SUB + DRIVE_CONTROL, 4);  // HOCK
+    rom.sub().wait_until8(SUB + DRIVE_ANSWERED, 0xF0, 0xF0).read16(SUB + STOPWATCH);
+
+    // 2,000,000 / 3 units, plus at most a line, in stopwatch ticks of 1536 units.
+    EXPECT_THAT(rom.run().sub, ElementsAre(testing::AllOf(testing::Ge(434), testing::Le(437))));
 }
 
 BootRom counting_timer_interrupts(u8 reload) {
