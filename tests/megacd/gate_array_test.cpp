@@ -190,16 +190,18 @@ TEST(GateArray, PeripheralResetClearsRegistersAndWithdrawsInterrupts) {
                 ElementsAre(0x0301, 0x0001, 0x0141, 0xFFFF, 0, 0, 0x0100, 0x000F, 0xFFFF));
 }
 
-// The drive's next tick comes a whole period after the interface is switched on, wherever the
-// period had got to.
+// A command is sent by writing its last word, whatever the value, and is answered at the drive's
+// next tick. That comes a whole period after the interface is switched on, wherever the period
+// had got to.
 TEST(GateArray, DriveTicksAPeriodAfterItsInterfaceIsSwitchedOn) {
     BootRom rom;
-    rom.sub().append(wait_for_tick()).wait_clocks(64'000).write8(SUB + DRIVE_ANSWERED, 0);
+    rom.sub().append(wait_for_tick()).wait_clocks(64'000);
+    rom.sub().write16(SUB + DRIVE_SEND, 0xFFFF).read16(SUB + DRIVE_SEND);
     rom.sub().write16(SUB + STOPWATCH, 0).write8(SUB + DRIVE_CONTROL, 4);  // HOCK
     rom.sub().wait_until8(SUB + DRIVE_ANSWERED, 0xF0, 0xF0).read16(SUB + STOPWATCH);
 
     // 2,000,000 / 3 units, plus at most a line, in stopwatch ticks of 1536 units.
-    EXPECT_THAT(rom.run().sub, ElementsAre(testing::AllOf(testing::Ge(434), testing::Le(437))));
+    EXPECT_THAT(rom.run().sub, ElementsAre(0, testing::AllOf(testing::Ge(434), testing::Le(437))));
 }
 
 BootRom counting_timer_interrupts(u8 reload) {
