@@ -224,6 +224,20 @@ TEST(GateArray, TimerExpiresOncePerPeriodAndAtMostOncePerLine) {
     }
 }
 
+// The countdown is taken at line ends, but the part of the line before the write is not counted.
+TEST(GateArray, TimerFirstExpiresAWholePeriodAfterItIsWritten) {
+    constexpr u8 RELOAD = 10;
+    BootRom rom = counting_timer_interrupts(0);
+    for (u16 turn = 1; turn <= 8; ++turn) {
+        rom.sub_cpu.wait_clocks(97 * turn).write16(SUB + STOPWATCH, 0).write8(SUB + TIMER, RELOAD);
+        rom.sub_cpu.wait_until16(COUNTER, 0xFFFF, turn).write8(SUB + TIMER, 0);
+        rom.sub_cpu.read16(SUB + STOPWATCH);
+    }
+    // Ten ticks of 1536 units, at most a line more, and the stopwatch's own tick in progress.
+    const auto period = testing::AllOf(testing::Ge(RELOAD), testing::Le(RELOAD + 3));
+    EXPECT_THAT(rom.run().sub, testing::AllOf(testing::SizeIs(8), testing::Each(period)));
+}
+
 TEST(GateArray, TimerFasterThanALineNeverStops) {
     // Countdowns that the next reload would bring to exactly 0, and one about to overflow.
     const struct {
