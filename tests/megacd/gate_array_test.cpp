@@ -68,6 +68,29 @@ TEST(GateArray, IdleLoopSleepsUntilItsRegisterIsWritten) {
     EXPECT_EQ(turns_of_loop({0x4A39, 0xFF, 0x800E, 0x67EC}), 3);
 }
 
+// Each read of an idle loop must follow the last within 392 units on the sub-CPU, 840 master
+// clocks on the main CPU. Without the NOPs a turn takes 46 clocks: 184 units, or 322 master clocks.
+TEST(GateArray, IdleLoopReadsMustFollowEachOtherClosely) {
+    const auto turns_of_loop = [](bool on_sub, int nops) {
+        BootRom rom;
+        Program68k& reader = on_sub ? rom.sub_cpu : rom.main_cpu;
+        Program68k& writer = on_sub ? rom.main_cpu : rom.sub_cpu;
+        const u32 counter = on_sub ? COUNTER : 0xFF1000;
+        const u32 flag = on_sub ? SUB + MAIN_FLAG : MAIN + STATUSES;
+        reader.increment16(counter).opcodes({0x4A39, u16(flag >> 16), u16(flag)});  // tst.b
+        for (int i = 0; i < nops; ++i) reader.opcodes({0x4E71});                    // nop
+        reader.opcodes({u16(0x6700 | u8(-14 - 2 * nops))}).read16(counter);         // beq
+        writer.wait_clocks(20000).write8(on_sub ? MAIN + MAIN_FLAG : SUB + STATUSES, 1);
+
+        const Reports reports = rom.run();
+        return (on_sub ? reports.sub : reports.main).at(0);
+    };
+    EXPECT_EQ(turns_of_loop(true, 10), 4);    // 86 clocks: 344 units
+    EXPECT_GT(turns_of_loop(true, 16), 50);   // 110 clocks: 440 units
+    EXPECT_EQ(turns_of_loop(false, 12), 4);   // 94 clocks: 658 master clocks
+    EXPECT_GT(turns_of_loop(false, 24), 50);  // 142 clocks: 994 master clocks
+}
+
 // The chips finish between two lines, which can fall anywhere among a loop's first reads.
 TEST(GateArray, IdleLoopNeverSleepsOnAChipThatHasFinished) {
     BootRom drawing, transferring;
