@@ -14,6 +14,11 @@ Wave play(const RegisterWrites& writes, double seconds = 0.3) {
     return record(ym2612_guest(ym2612_voice() + writes).game(), seconds);
 }
 
+// The output's high-pass moves the first crossings of a tone: they are left out.
+double settled_frequency(const Wave& wave) {
+    return frequency(Wave(wave.begin() + SAMPLES_PER_SECOND / 10, wave.end()));
+}
+
 double level_at(const Wave& wave, double seconds) {
     return peak(std::span{wave}.subspan(std::size_t(seconds * SAMPLES_PER_SECOND), TONE_CYCLE));
 }
@@ -46,6 +51,39 @@ TEST(Ym2612, DetuneMovesTheToneByStepsOfThePhase) {
     for (int detune = 0; detune < 8; ++detune) {
         const Wave wave = play({{0x30, u8(detune << 4 | 1)}, YM2612_KEY_OP1}, 1);
         EXPECT_NEAR(frequency(wave) - plain, steps[detune] / SAMPLE_SECONDS / (1 << 20), 0.02);
+    }
+}
+
+// Block 0, F-number 1 has a base step of 0, and the lowest key code: the third detune row
+// downwards takes 2 from it, which wraps round within 17 bits to a tone just below a sixteenth of
+// the chip's rate.
+TEST(Ym2612, DetuningTheLowestNoteDownwardsWrapsRoundToAHighOne) {
+    const Wave wave = play({{0x30, 0x71}, {0xA4, 0x00}, {0xA0, 0x01}, YM2612_KEY_OP1});
+    EXPECT_NEAR(settled_frequency(wave), (0x20000 - 2) / SAMPLE_SECONDS / (1 << 20), 0.1);
+}
+
+// In its special mode channel 3's operator 1 plays the frequency of 0xA9, operator 2 that of
+// 0xAA, operator 3 that of 0xA8, and operator 4 the channel's own.
+TEST(Ym2612, ChannelThreeGivesThreeOperatorsFrequenciesOfTheirOwn) {
+    const auto hertz = [](u32 block, u32 fnumber) {
+        return (fnumber << 6 >> (7 - block)) / SAMPLE_SECONDS / (1 << 20);
+    };
+    const RegisterWrites special = {{0xAC, 0x22}, {0xA8, 0x00}, {0xAD, 0x21},
+                                    {0xA9, 0x80}, {0xAE, 0x23}, {0xAA, 0x00}};
+    const struct {
+        u8 key;
+        double special_hertz;
+    } operators[] = {{0x12, hertz(4, 0x180)},
+                     {0x22, hertz(4, 0x300)},
+                     {0x42, hertz(4, 0x200)},
+                     {0x82, YM2612_TONE_HERTZ}};
+    for (const u8 mode : {0x00, 0x40, 0xC0}) {
+        for (const auto& [key, special_hertz] : operators) {
+            const Wave wave =
+                play(ym2612_voice(2) + special + RegisterWrites{{0x27, mode}, {0x28, key}});
+            EXPECT_NEAR(settled_frequency(wave), mode ? special_hertz : YM2612_TONE_HERTZ, 0.01)
+                << +mode << ' ' << +key;
+        }
     }
 }
 
