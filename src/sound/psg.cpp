@@ -31,6 +31,14 @@ constexpr u32 VOLUME_OFF = 0x0F;
 constexpr u32 NOISE_CONTROL_RATE = 0x03;
 constexpr u32 NOISE_CONTROL_WHITE = 0x04;
 constexpr u32 NOISE_SEED = 0x8000;
+constexpr u32 NOISE_REGISTER_BITS = 0xFFFF;  // the wider of the two registers
+
+// The register bits whose difference white noise feeds back, and the register's width.
+constexpr u32 NOISE_TAPS_16_BIT = 0b1001;
+constexpr u32 NOISE_TAPS_15_BIT = 0b0110;
+constexpr u32 NOISE_WIDTH_16_BIT = 16;
+constexpr u32 NOISE_WIDTH_15_BIT = 15;
+
 constexpr u32 NOISE_PERIOD_MIN = 16;
 constexpr u32 NOISE_PERIOD_TONE_2 = 128;
 
@@ -200,7 +208,7 @@ void psg_sanitize() {
         for (s32& last : psg_chip.last_level[channel]) last = std::clamp(last, -loudest, loudest);
     }
     psg_chip.latched_reg %= psg_chip.regs.size();
-    psg_chip.noise_shift &= 0xFFFF;
+    psg_chip.noise_shift &= NOISE_REGISTER_BITS;
     psg_chip.noise_period =
         std::bit_floor(std::clamp(psg_chip.noise_period, NOISE_PERIOD_MIN, NOISE_PERIOD_TONE_2));
     psg_chip.clocks = std::min(psg_chip.clocks, LATEST_CLOCK);
@@ -212,8 +220,9 @@ void psg_setup(StepBuffer* left_buffer, StepBuffer* right_buffer, PsgNoiseType n
     psg_chip.left_buffer = left_buffer;
     psg_chip.right_buffer = right_buffer;
     psg_chip.gain.fill({100, 100});
-    psg_chip.noise_taps = noise_type == PSG_NOISE_16_BIT ? 0b1001 : 0b0110;
-    psg_chip.noise_width = noise_type == PSG_NOISE_16_BIT ? 16 : 15;
+    const bool wide = noise_type == PSG_NOISE_16_BIT;
+    psg_chip.noise_taps = wide ? NOISE_TAPS_16_BIT : NOISE_TAPS_15_BIT;
+    psg_chip.noise_width = wide ? NOISE_WIDTH_16_BIT : NOISE_WIDTH_15_BIT;
 }
 
 void psg_reset_chip() {

@@ -13,6 +13,9 @@ constexpr s32 ONE_SAMPLE = 0x10000;
 constexpr s32 SUSTAIN_LEVEL_BITS = 0x78;
 constexpr u32 BLOCK_FNUMBER_BITS = 0xFFF;
 constexpr u32 NOISE_BITS = 0x7FFFFF;
+constexpr u8 KEY_CODE_MAX = 15;  // the block and the F-number's top bit
+constexpr u8 MULTIPLE_MAX = 30;  // in halves
+constexpr u8 FEEDBACK_SHIFT_MAX = 15;
 
 constexpr auto fnum_steps = [] {
     std::array<s32, 1024> steps{};
@@ -96,9 +99,9 @@ void sanitize_slot(Ym2413Slot& slot) {
     }
     slot.rate_key_shift &= 2;
     limit(slot.level_key_shift, YM2413_NO_LEVEL_SCALING);
-    limit(slot.rate_key_offset, 15);
-    limit(slot.multiple, 30);
-    limit(slot.feedback_shift, 15);
+    limit(slot.rate_key_offset, KEY_CODE_MAX);
+    limit(slot.multiple, MULTIPLE_MAX);
+    limit(slot.feedback_shift, FEEDBACK_SHIFT_MAX);
     for (s32& output : slot.feedback_out) {
         output = std::clamp(output, -YM2413_OPERATOR_MAX, YM2413_OPERATOR_MAX);
     }

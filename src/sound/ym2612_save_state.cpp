@@ -11,6 +11,7 @@ namespace {
 constexpr s32 SUSTAIN_LEVEL_BITS = 0x3E0;
 constexpr s32 TOTAL_LEVEL_BITS = 0x3F8;
 constexpr u16 ADDRESS_BITS = 0x1FF;
+constexpr u32 MULTIPLE_MAX = 30;  // in halves
 
 constexpr std::array STATES_IN_SAVED_ORDER = {YM2612_EG_ATTACK, YM2612_EG_DECAY, YM2612_EG_SUSTAIN,
                                               YM2612_EG_RELEASE};
@@ -112,7 +113,7 @@ void sanitize_slot(Ym2612Slot& slot) {
     // A decay that SSG-EG has parked at silence takes one more step if SSG-EG is then turned off.
     constexpr s32 ENVELOPE_LIMIT = YM2612_ENVELOPE_MAX + 8;
 
-    slot.multiple = std::clamp(slot.multiple, 1u, 30u);
+    slot.multiple = std::clamp(slot.multiple, 1u, MULTIPLE_MAX);
     slot.detune &= 7;
     slot.eg_state = std::min(slot.eg_state, YM2612_EG_ATTACK);
     slot.rate_key_shift &= 3;
