@@ -54,11 +54,14 @@ void cpu68k_op_bset(u32 opcode) {
     modify<Cpu, size_of(mode), mode, set_bit<Cpu>>(opcode, bit_mask<Cpu, number, mode>(opcode));
 }
 
+// The top bit of a semaphore byte, which TAS sets to claim it.
+constexpr u32 TAS_CLAIMED = 0x80;
+
 template <class Cpu, Mode mode>
 void cpu68k_op_tas(u32 opcode) {
     const Operand<Cpu, BYTE, mode> operand{field_y(opcode)};
     const u32 value = set_logic_flags<Cpu, BYTE>(operand.read());
-    if constexpr (mode == DREG || Cpu::TAS_WRITES_BACK) operand.write(value | 0x80);
+    if constexpr (mode == DREG || Cpu::TAS_WRITES_BACK) operand.write(value | TAS_CLAIMED);
 }
 
 // On a register, every bit is charged as one of the slower high word.

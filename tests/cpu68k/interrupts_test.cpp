@@ -47,6 +47,19 @@ TEST_P(EitherCpu, SamplesALevelRaisedMidRunOnlyWhenSrIsLoaded) {
     EXPECT_EQ(cpu.cycle_count, (8 + 4 + 16 + 44) * instance.clock);
 }
 
+// RTE pops the whole frame before SR is loaded, and the new SR may let the interrupt in.
+TEST_P(EitherCpu, TakesAnInterruptThatRteUnmasksAtTheAddressItPopped) {
+    start({RTE});
+    a(7) -= 6;
+    memory.put(a(7), {0x0000, 0, 0x3000});
+    cpu.irq_level = 0x600;
+    EXPECT_EQ(step(), 20u + 44);
+    EXPECT_EQ(cpu.pc, LEVEL_6);
+    EXPECT_EQ(a(7), SUPERVISOR_STACK - 6);
+    EXPECT_THAT(stack(3), ElementsAre(0x0000, 0, 0x3000));
+    EXPECT_EQ(instance.get_reg(CPU68K_USP), USER_STACK);
+}
+
 TEST_P(EitherCpu, StopsUntilAnInterruptAboveTheNewMask) {
     memory.put(LEVEL_4, {ADDQ_TO_D7, LOOP_FOR_EVER});
     start({STOP, 0x2300, ADDQ_TO_D7});
