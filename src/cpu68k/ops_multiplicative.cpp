@@ -1,5 +1,6 @@
 // Multiplication and division, whose time depends on their operands.
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #include "cpu68k/decoder.h"
@@ -8,8 +9,20 @@
 namespace cpu68k {
 namespace {
 
+// Without a bit-count instruction in the host's baseline set, a table of each byte's count is
+// quicker than the library's loop.
+constexpr auto BITS_SET_IN_BYTE = [] {
+    std::array<u8, 256> counts{};
+    for (unsigned byte = 0; byte < counts.size(); ++byte) counts[byte] = std::popcount(byte);
+    return counts;
+}();
+
+constexpr int bits_set(u16 value) {
+    return BITS_SET_IN_BYTE[low_byte(value)] + BITS_SET_IN_BYTE[high_byte(value)];
+}
+
 // The multiplier takes two clocks more for each addition or subtraction that it makes.
-constexpr int multiply_clocks(u16 steps) { return 38 + 2 * std::popcount(steps); }
+constexpr int multiply_clocks(u16 steps) { return 38 + 2 * bits_set(steps); }
 
 template <class Cpu>
 void multiply_unsigned(u32& reg, u32 source) {
@@ -54,8 +67,9 @@ template <class Cpu>
 void cpu68k_add_divs_cycles(s32 dividend, s32 divisor) {
     if (overflows_early(dividend, divisor)) return add_clocks<Cpu>(dividend < 0 ? 18 : 16);
     const int sign_clocks = dividend < 0 ? (divisor < 0 ? 124 : 126) : (divisor < 0 ? 122 : 120);
+    // It is below 0x10000, or the division would have overflowed early.
     const u32 quotient = magnitude(dividend) / magnitude(divisor);
-    add_clocks<Cpu>(sign_clocks + 2 * (15 - std::popcount(quotient >> 1)));
+    add_clocks<Cpu>(sign_clocks + 2 * (15 - bits_set(quotient >> 1)));
 }
 
 template <class Cpu>
