@@ -80,7 +80,11 @@ void render_set_colour_m5(u32 index, u16 colour) {
 
 void render_set_colour_m4(u32 index, u16 value) {
     const u16 colour = colour_m4(index, value);
-    if (vdp_mode1_has(VDP_MODE1_M4)) return set_all_layers_m4(index, colour);
+    // Without M4 the Mega Drive's VDP still draws mode 4's codes, so its first colours must turn
+    // black too.
+    if (vdp_mode1_has(VDP_MODE1_M4) || sys_is_mega_drive_family()) {
+        return set_all_layers_m4(index, colour);
+    }
 
     // In the TMS9918 modes colour 0 is transparent, and lets the backdrop through.
     const u32 backdrop = PIXEL_SPRITE_PALETTE_M4 | vdp_regs[VDP_REG_BACKDROP] % PALETTE_COLOURS;
