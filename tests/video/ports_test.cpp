@@ -168,6 +168,19 @@ TEST(Status, Z80ReadThatRunsIntoTheInterruptsLineSeesTheFlagAndClearsEverything)
     EXPECT_EQ(vdp_read_status_z80(time_at(193, 200)), 0x1F);
 }
 
+TEST(Registers, WidthSetInTheLineBeforeThePictureShowsInThatFrame) {
+    VdpRig vdp;
+    vdp.enter_mode5(false);
+    vdp.write(WRITE_CRAM, 0, {0x000E});
+    vdp.set(1, 0x44);
+    vdp.begin_frame();
+    vdp.set_time(time_at(-1, 2000));
+    vdp.set(12, 0x81);
+    for (int line = 0; line < 10; ++line) vdp.begin_line(line);
+    EXPECT_EQ(video_picture_size().width, 320);
+    EXPECT_EQ(vdp.pixel(319, 9), rgb565(14, 0, 0));
+}
+
 TEST(Interrupts, EnableBitsRaiseAndDropWhatIsPending) {
     const struct {
         u8 index, value;
@@ -188,9 +201,11 @@ TEST(Interrupts, EnableBitsRaiseAndDropWhatIsPending) {
     }
 
     vdp.set({{0, 0x14}, {1, 0x24}});
+    vdp_status |= VDP_STATUS_VINT;
     for (const u32 level_left : {0x400, 0}) {
         vdp_acknowledge_interrupt();
         EXPECT_EQ(cpu_main.irq_level, level_left);
+        EXPECT_FALSE(vdp.status() & VDP_STATUS_VINT);
     }
     EXPECT_EQ(vdp_hint_pending + vdp_vint_pending, 0);
 }
@@ -217,20 +232,22 @@ TEST(HvCounter, JumpsBackDuringVerticalBlanking) {
     const struct {
         SystemHardware hardware;
         bool pal;
-        u8 mode2;
+        u8 mode2_before, mode2;
         int last_line;
         u8 next;
     } cases[] = {
-        {HW_MEGA_DRIVE, false, 0x04, 0xEA, 0xE5},
-        {HW_MEGA_DRIVE, true, 0x04, 0x102, 0xCA},
-        {HW_MEGA_DRIVE, true, 0x0C, 0x10A, 0xD2},
-        {HW_MEGA_DRIVE, false, 0x08, 0xDA, 0xD5},
-        {HW_MASTER_SYSTEM, true, 0x10, 0xF2, 0xBA},
-        {HW_MASTER_SYSTEM_II, false, 0x10, 0xEA, 0xE5},
-        {HW_MASTER_SYSTEM_II, true, 0x08, 0x10A, 0xD2},
+        {HW_MEGA_DRIVE, false, 0, 0x04, 0xEA, 0xE5},
+        {HW_MEGA_DRIVE, true, 0, 0x04, 0x102, 0xCA},
+        {HW_MEGA_DRIVE, true, 0, 0x0C, 0x10A, 0xD2},
+        {HW_MEGA_DRIVE, true, 0x04, 0x0C, 0x10A, 0xD2},  // V30 set once in mode 5
+        {HW_MEGA_DRIVE, false, 0, 0x08, 0xDA, 0xD5},
+        {HW_MASTER_SYSTEM, true, 0, 0x10, 0xF2, 0xBA},
+        {HW_MASTER_SYSTEM_II, false, 0, 0x10, 0xEA, 0xE5},
+        {HW_MASTER_SYSTEM_II, true, 0, 0x08, 0x10A, 0xD2},
     };
-    for (const auto& [hardware, pal, mode2, last_line, next] : cases) {
+    for (const auto& [hardware, pal, mode2_before, mode2, last_line, next] : cases) {
         VdpRig vdp{hardware, pal};
+        if (mode2_before) vdp.set(1, mode2_before);
         vdp.set(1, mode2);
         EXPECT_EQ(high_byte(vdp_read_hv_counter(time_at(last_line))), low_byte(last_line));
         EXPECT_EQ(high_byte(vdp_read_hv_counter(time_at(last_line + 1))), next);
@@ -254,6 +271,10 @@ TEST(HvCounter, LatchesAndFollowsEachSwitchOfInterlaceMode) {
     EXPECT_EQ(vdp_read_hv_counter(time_at(50)), 0x3285);
     vdp.set(1, 0x00);
     EXPECT_EQ(vdp_read_hv_counter(time_at(50)), 0x320C) << "mode 4 holds H alone";
+    vdp.set(0, 0x06);
+    vdp.set_time(time_at(60, 300));
+    vdp.set(1, 0x04);
+    EXPECT_EQ(vdp_read_hv_counter(time_at(70)), 0x3CE9) << "latched again on entering mode 5";
 }
 
 // The 68000's clock after each of some writes that take it no time of their own.
