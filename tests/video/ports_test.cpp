@@ -79,6 +79,18 @@ TEST(Ports, EightBitVdpsReadAheadAndOnlySegasPutWritesInThatBuffer) {
     }
 }
 
+TEST(Ports, FirstControlByteMovesTheAddressOnlyOnSegasVdps) {
+    for (const auto& [hardware, port, written_at] :
+         {std::tuple{HW_SG1000, &vdp_write_control_tms, 0x1234},
+          {HW_MASTER_SYSTEM, &vdp_write_control_sms, 0x1256}}) {
+        VdpRig vdp{hardware};
+        vdp.seek(WRITE_VRAM, 0x1234);
+        port(0x56);
+        vdp_hook_data_write_z80(0xAA);
+        EXPECT_THAT(vdp.read(READ_VRAM, written_at, 1), ElementsAre(0xAA)) << +hardware;
+    }
+}
+
 TEST(Ports, GameGearColoursChangeWithTheirSecondByte) {
     VdpRig vdp{HW_GAME_GEAR};
     const auto border_after = [&](u16 address, u8 byte) {
@@ -141,6 +153,16 @@ TEST(Status, Mode4CollisionShowsOnceTheBeamGetsThere) {
     EXPECT_EQ(vdp_read_status_z80(time_at(51, 1374)), 0x1F);
     EXPECT_EQ(vdp_read_status_z80(time_at(51, 1375)), 0x3F);
     EXPECT_EQ(vdp_read_status_z80(time_at(51, 1376)), 0x1F);
+}
+
+TEST(Status, Mode4CollisionOnTheMegaDrivesVdpShowsFromOnePointOfItsLine) {
+    VdpRig vdp{HW_MEGA_DRIVE_MS};
+    vdp.set({{0, 0x04}, {5, 0xFF}, {6, 0xFF}});
+    overlap_sprites_mode4(vdp, 50);
+    vdp.begin_frame();
+    for (const int line : {50, 51}) vdp.begin_line(line);
+    EXPECT_EQ(vdp_read_status_z80(time_at(51, 104)) & COLLISION, 0);
+    EXPECT_EQ(vdp_read_status_z80(time_at(51, 105)) & COLLISION, COLLISION);
 }
 
 TEST(Status, SpritesAboveThePictureCollideOnlyWithEachOther) {
