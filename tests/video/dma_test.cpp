@@ -182,6 +182,21 @@ TEST_F(Dma, GoesLineByLineInThePictureAndDefersAControlWord) {
     EXPECT_THAT(vdp.read(READ_VRAM, 38, 3), ElementsAre(19, 20, 0));
 }
 
+TEST_F(Dma, FillInThePictureStaysBusyUntilItsLastLine) {
+    vdp.set(1, 0x54);
+    vdp.begin_frame();
+    vdp.begin_line(0);
+    program(FILL, 40);
+    vdp.seek(WRITE_VRAM | BY_DMA, 0);
+    vdp_hook_data_write_68k(0);
+    // 18 bytes a line: 22 are left when the first line ends, and the last 4 take 760 clocks.
+    EXPECT_TRUE(vdp_read_status_68k(time_at(1)) & VDP_STATUS_DMA);
+    vdp.begin_line(1);
+    vdp.begin_line(2);
+    EXPECT_TRUE(vdp_read_status_68k(time_at(2, 759)) & VDP_STATUS_DMA);
+    EXPECT_FALSE(vdp_read_status_68k(time_at(2, 760)) & VDP_STATUS_DMA);
+}
+
 TEST_F(Dma, FillAndCopyMoveBytesInTheOtherLaneAndAreBusyMeanwhile) {
     vdp.set(15, 1);
     program(FILL, 4);
