@@ -42,6 +42,25 @@ TEST(Ports, StatusReadAbandonsHalfACommand) {
     EXPECT_EQ(vdp_regs[15], 6);
 }
 
+TEST(Ports, EveryEightBitAccessAbandonsHalfACommand) {
+    const std::function<void()> accesses[] = {
+        [] { vdp_read_status_z80(cpu_z80.cycles); },
+        [] { vdp_hook_data_read_z80(); },
+        [] { vdp_hook_data_write_z80(0); },
+    };
+    for (const auto& [hardware, port] : {std::pair{HW_SG1000, &vdp_write_control_tms},
+                                         {HW_MASTER_SYSTEM, &vdp_write_control_sms},
+                                         {HW_MEGA_DRIVE_MS, &vdp_write_control_z80_md}}) {
+        for (const auto& access : accesses) {
+            VdpRig vdp{hardware};
+            port(0x12);
+            access();
+            vdp.set(6, 0x34);
+            EXPECT_EQ(vdp_regs[6], 0x34) << +hardware;
+        }
+    }
+}
+
 TEST(Ports, Mode4HidesTheHighRegistersAndRotatesThe68000sAddress) {
     VdpRig vdp;
     vdp.set(15, 6);
