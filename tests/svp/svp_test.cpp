@@ -3,6 +3,7 @@
 
 #include "host/console.h"
 #include "host/program_68k.h"
+#include "host/state_layout.h"
 #include "svp/ssp_code.h"
 
 namespace {
@@ -75,6 +76,26 @@ TEST(Svp, DramTakesOnlyWordWrites) {
     program.write16(DRAM + 0x1FFFE, 0x1234).write8(DRAM + 0x1FFFF, 0x56).write16(VIEW_32_ROWS, 7);
     program.read16(DRAM + 0x1FFFE).read8(DRAM + 0x1FFFE).read16(DRAM + 0xFFFE).read16(DRAM);
     EXPECT_THAT(Console{svp_game(program)}.run_to_end(), ElementsAre(0x1234, 0x12, 0, 0));
+}
+
+// Switching the upper half back to ROM takes the board's banks with it, though not its DRAM.
+TEST(Svp, LeavesTheUpperHalfToTheRomWhenBatteryRamIsSwitchedOff) {
+    constexpr u32 BACKUP_CONTROL = 0xA130F1, ROM_MIRROR = 256 * KB;
+    Program68k program;
+    program.write16(DRAM + 2, 0x1234).read16(DRAM + 2).write8(BACKUP_CONTROL, 0);
+    program.write16(DRAM + 2, 0x5678).read16(DRAM + 2).read16(VIEW_32_ROWS + 4);
+    const Game game = svp_game(program);
+    const auto rom_word = [&](u32 address) {
+        const u32 offset = address % ROM_MIRROR;
+        return make_word(game.image[offset], game.image[offset + 1]);
+    };
+    Console console{game};
+    EXPECT_THAT(console.run_to_end(),
+                ElementsAre(0x1234, rom_word(DRAM + 2), rom_word(VIEW_32_ROWS + 4)));
+
+    constexpr std::size_t DRAM_IN_STATE = STATE_CART_END + 0x800;
+    const Bytes state = console.save_state();
+    EXPECT_EQ(load_word(&state[DRAM_IN_STATE + 2]), 0x1234);
 }
 
 TEST(Svp, IsAbsentFromOtherGamesEvenAfterItsOwn) {
