@@ -197,7 +197,8 @@ constexpr CartBoard PAD_REGISTERS{
 }  // namespace
 
 // clang-format off
-constexpr std::array<CartGameEntry, CART_GAME_TABLE_ROWS> cart_game_table = {{
+// Sized by its rows, so that a row too few or too many does not compile.
+constexpr std::array<CartGameEntry, CART_GAME_TABLE_ROWS> cart_game_table = std::to_array<CartGameEntry>({
     {0x0000, 0x06AB, BOOT_BLOCK_MAPPER},
     {0xFFFF, 0xF863, BOOT_BLOCK_MAPPER},
     {0xFFFF, 0x44FB, BOOT_BLOCK_MAPPER},
@@ -253,5 +254,5 @@ constexpr std::array<CartGameEntry, CART_GAME_TABLE_ROWS> cart_game_table = {{
     {0x7F7F, 0x2AAD, TIME_KEY_28_01_1F},
     {0x0000, 0xF9D1, WRITABLE_ROM},
     {0xFFFF, 0x3632, PAD_REGISTERS},
-}};
+});
 // clang-format on

@@ -1,7 +1,8 @@
 // The J-Cart games, by serial and header checksum.
 #include "cart/jcart_table.h"
 
-constexpr std::array<JCartGame, CART_JCART_GAME_COUNT> cart_jcart_games = {{
+// Sized by its rows, so that a row too few or too many does not compile.
+constexpr std::array<JCartGame, CART_JCART_GAME_COUNT> cart_jcart_games = std::to_array<JCartGame>({
     {"00000000", 0x168B},
     {"00000000", 0x165E},
     {"00000000", 0xCEE0},
@@ -10,4 +11,4 @@ constexpr std::array<JCartGame, CART_JCART_GAME_COUNT> cart_jcart_games = {{
     {"T-123456", 0x1EAE},
     {"T-120066", 0x16A4},
     {"T-120096", std::nullopt},
-}};
+});
