@@ -118,6 +118,7 @@ void cpu68k_sub_reset();
 void cpu68k_sub_run_until(u32 target);
 void cpu68k_sub_set_sr(u32 value);
 u32 cpu68k_sub_get_reg(Cpu68kRegister index);
+void cpu68k_sub_set_reg(u32 value, Cpu68kRegister index);
 
 // The word that the CPU is about to fetch, which is what an undriven bus still holds.
 inline u16 cpu68k_open_bus_word(const Cpu68kState& cpu) {

@@ -27,6 +27,12 @@ u32 get_register(Cpu68kState& cpu, Cpu68kRegister index) {
     return index == CPU68K_SR ? compose_sr(cpu) : register_at(cpu, index);
 }
 
+template <class Cpu>
+void set_register(u32 value, Cpu68kRegister index) {
+    if (index == CPU68K_SR) return load_sr<Cpu>(value);
+    register_at(Cpu::state, index) = index == CPU68K_IR ? narrow<WORD>(value) : value;
+}
+
 }  // namespace
 
 void cpu68k_set_sr(u32 value) { load_sr<MainCpu>(value); }
@@ -37,7 +43,6 @@ u32 cpu68k_get_reg(Cpu68kRegister index) { return get_register(cpu_main, index);
 
 u32 cpu68k_sub_get_reg(Cpu68kRegister index) { return get_register(cpu_sub, index); }
 
-void cpu68k_set_reg(u32 value, Cpu68kRegister index) {
-    if (index == CPU68K_SR) return cpu68k_set_sr(value);
-    register_at(cpu_main, index) = index == CPU68K_IR ? narrow<WORD>(value) : value;
-}
+void cpu68k_set_reg(u32 value, Cpu68kRegister index) { set_register<MainCpu>(value, index); }
+
+void cpu68k_sub_set_reg(u32 value, Cpu68kRegister index) { set_register<SubCpu>(value, index); }

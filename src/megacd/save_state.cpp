@@ -67,9 +67,8 @@ void restore(const Snapshot& snapshot) {
     mcd_set_hint_vector(snapshot.hint_vector);
     cpu_sub.irq_level = 0;
     cpu68k_sub_set_sr(snapshot.sr);
-    cpu_sub.stack_slots.front() = snapshot.usp;
-    cpu_sub.stack_slots.back() = snapshot.ssp;
-    cpu_sub.regs[CPU68K_A7] = cpu_sub.stack_slots[cpu_sub.supervisor];
+    cpu68k_sub_set_reg(snapshot.usp, CPU68K_USP);
+    cpu68k_sub_set_reg(snapshot.ssp, CPU68K_SSP);
     cpu_sub.irq_level = snapshot.irq_level & CPU68K_IRQ_BITS;
 }
 
