@@ -21,7 +21,7 @@ constexpr u32 PAGES_PER_512KB = 8;
 
 // The 4 MB that the slot decodes, and the 4 MB above them, which some boards answer in as well.
 constexpr u32 CART_BANK_COUNT = 0x40;
-constexpr BankRange CART_BANKS{0x00, 0x3F};
+constexpr BankRange CART_BANKS{0, CART_BANK_COUNT - 1};
 constexpr BankRange CART_EXPANSION_BANKS{0x40, 0x7F};
 constexpr BankRange CART_FIRST_MEGABYTE{0x00, 0x0F};
 

@@ -61,10 +61,11 @@ void replay_registers(StateReader& stream) {
         return;
     }
     const auto write_control = sys_is_sg1000() ? vdp_write_control_tms : vdp_write_control_sms;
-    const u8 count = sys_is_sg1000() ? 8 : 16;
+    constexpr u8 TMS_REGISTERS = 8, MODE4_REGISTERS = 16;
+    const u8 count = sys_is_sg1000() ? TMS_REGISTERS : MODE4_REGISTERS;
     for (u8 i = 0; i < count; ++i) {
         write_control(values[i]);
-        write_control(VDP_CODE_REGISTER_WRITE << 6 | i);
+        write_control(VDP_CODE_REGISTER_WRITE << VDP_CODE_SHIFT_8BIT | i);
     }
 }
 

@@ -35,7 +35,7 @@ void take_first_byte(u8 byte) {
 
 // On the 8-bit VDPs the second byte ends the command.
 void take_last_byte(u8 byte) {
-    vdp_code = byte >> 6;
+    vdp_code = byte >> VDP_CODE_SHIFT_8BIT;
     vdp_addr = make_word(byte, vdp_addr_latch) & FIRST_ADDRESS_BITS;
     vdp_pending = 0;
     if (vdp_code != VDP_CODE_VRAM_READ) return;

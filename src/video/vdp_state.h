@@ -28,6 +28,9 @@ enum VdpAccessCode : u8 {
     VDP_CODE_DMA = 0x20,
 };
 
+// On the 8-bit ports the code is the top two bits of a command's second byte.
+constexpr int VDP_CODE_SHIFT_8BIT = 6;
+
 inline u16 vdp_addr;
 inline u16 vdp_addr_latch;  // byte-wide ports: a command's first byte; 68000: address bits 15-14
 inline u8 vdp_code;
