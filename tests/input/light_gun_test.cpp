@@ -55,6 +55,22 @@ TEST(LightGun, LatchesTheAimWithEachGamesCalibration) {
     }
 }
 
+// A game that brings no calibration of its own gets the Menacer's: 144 / 2 + 64 columns. A gun
+// game loaded in between leaves neither its gun nor its offsets behind.
+TEST(LightGun, AUsersMenacerHasTheDefaultCalibration) {
+    constexpr u16 COUNTER = 100 << 8 | (72 + 64);
+    Console console;
+    console.plug(1, ID_MENACER);
+    for (const std::string title : {"QUENLOW TEST", "LETHAL ENFORCERS", "QUENLOW TEST"}) {
+        ASSERT_TRUE(console.load(gun_watcher({}).game({.title = title})));
+        move(console, 1, RETRO_DEVICE_LIGHTGUN, 65, 9);
+        const Report report = console.run_to_end();
+        if (title == "QUENLOW TEST") {
+            EXPECT_THAT(report, ElementsAre(COUNTER, COUNTER));
+        }
+    }
+}
+
 TEST(LightGun, TheMenacerHasAnotherScaleOnTheMegaCd) {
     Console console{gun_watcher({}).game({.title = "MENACER", .type = "BR"})};
     move(console, 1, RETRO_DEVICE_LIGHTGUN, 64, 8);
