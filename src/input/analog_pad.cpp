@@ -10,7 +10,8 @@ constexpr int READS_PER_NIBBLE = 4;
 constexpr int READS_PER_PAIR = 2 * READS_PER_NIBBLE;
 constexpr int LAST_PAIR = 4;
 
-// Until this many reads have been made, writes are still part of the start signal.
+// Until this many reads have been made, writes are still part of the start signal. The count
+// stops there, so that however long a program reads, its next write moves on.
 constexpr int READS_TO_START = 3;
 
 struct AnalogPadState {
@@ -48,7 +49,7 @@ u8 analogpad_read(int port) {
                     pin_if(index % 2, PIN_TL) | nibble_at(index, first_slot(port));
     pad.counter =
         pad.counter / READS_PER_PAIR * READS_PER_PAIR + (pad.counter + 1) % READS_PER_PAIR;
-    ++pad.reads;
+    if (pad.reads < READS_TO_START) ++pad.reads;
     return pins;
 }
 

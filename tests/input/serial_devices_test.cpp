@@ -120,6 +120,20 @@ TEST(Xe1ap, RepeatsEachPairOfNibblesUntilAWriteMovesItOn) {
                                                           {0x2D}}));
 }
 
+// However many reads a program makes, more than two of them let its next write move on.
+TEST(Xe1ap, MovesOnAfterAnyNumberOfReads) {
+    for (const int reads : {3, 256, 258}) {
+        Program68k program = md_program();
+        drive_high(program, DATA_B, 0x40);
+        program.write8(DATA_B, 0x00).repeat(reads, Program68k{}.read8_unreported(DATA_B));
+        program.write8(DATA_B, 0x40).read8(DATA_B);
+
+        Console console{program.game(), {.controllers = {{1, ID_XE1AP}}}};
+        set_stick(console, 1, RETRO_DEVICE_INDEX_ANALOG_LEFT, 0x12, 0x34);
+        EXPECT_THAT(masked(console.run_to_end(), 0x3F), ElementsAre(0x20 | 0x1)) << reads;
+    }
+}
+
 TEST(Xe1ap, EachHostButtonHasItsOwnBit) {
     const unsigned by_bit[] = {RETRO_DEVICE_ID_JOYPAD_L2,     RETRO_DEVICE_ID_JOYPAD_L,
                                RETRO_DEVICE_ID_JOYPAD_R2,     RETRO_DEVICE_ID_JOYPAD_R,
