@@ -77,19 +77,31 @@ inline constexpr auto ym2612_pm_table = [] {
     return table;
 }();
 
+// A block and F-number hold three bits of block above eleven of F-number; vibrato scales with
+// F-number bits 4-10.
+constexpr u32 YM2612_VIBRATO_FNUMBER_BITS = 0x7F0;
+
+// The LFO's vibrato phase: a step within a quarter wave, whether the quarter falls, and whether
+// the half lies below zero.
+constexpr u32 YM2612_LFO_PM_STEP = 0x07, YM2612_LFO_PM_FALLING = 0x08,
+              YM2612_LFO_PM_NEGATIVE = 0x10;
+
 // Vibrato rises over eight steps and falls over eight, then does the same below zero.
 constexpr s32 ym2612_pm_offset(u32 block_fnumber, u32 pm_depth, u32 lfo_pm) {
-    const u32 step = (lfo_pm & 8 ? ~lfo_pm : lfo_pm) & 7;
-    const s32 offset =
-        ym2612_pm_table[block_fnumber >> 4 & 0x7F][pm_depth / YM2612_PM_DEPTH_UNIT][step];
-    return lfo_pm & 16 ? -offset : offset;
+    const u32 step = (lfo_pm & YM2612_LFO_PM_FALLING ? ~lfo_pm : lfo_pm) & YM2612_LFO_PM_STEP;
+    const s32 offset = ym2612_pm_table[field_of(block_fnumber, YM2612_VIBRATO_FNUMBER_BITS)]
+                                      [pm_depth / YM2612_PM_DEPTH_UNIT][step];
+    return lfo_pm & YM2612_LFO_PM_NEGATIVE ? -offset : offset;
 }
+
+// The block and F-number counted in halves of an F-number.
+constexpr u32 YM2612_HALVES_BLOCK = 0x7000, YM2612_HALVES_FNUMBER = 0x0FFF;
 
 // Vibrato that runs off the end of the F-number carries into the block.
 constexpr Ym2612Frequency ym2612_frequency(u32 block_fnumber, s32 pm_offset = 0) {
     const u32 halves = 2 * block_fnumber + pm_offset;
-    const u32 block = halves >> 12 & 7;
-    const u32 fnumber_halves = halves & 0xFFF;
+    const u32 block = field_of(halves, YM2612_HALVES_BLOCK);
+    const u32 fnumber_halves = halves & YM2612_HALVES_FNUMBER;
     return {.base_step = fnumber_halves << 5 >> (7 - block),
             .block_fnumber = block_fnumber,
             .key_code = static_cast<u8>(block << 2 | ym2612_keycode_table[fnumber_halves >> 8])};
