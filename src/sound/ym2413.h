@@ -139,9 +139,17 @@ inline constexpr std::array<Ym2413Patch, 19> ym2413_instrument_table = {{
 
 constexpr s32 YM2413_STEP_PER_HALF_FNUMBER = 4096;  // in the highest block
 
+// A block and F-number hold three bits of block above nine of F-number.
+constexpr u32 YM2413_BLOCK_BITS = 0x0E00, YM2413_FNUMBER_BITS = 0x01FF;
+
+// The same counted in halves of an F-number.
+constexpr u32 YM2413_HALVES_BLOCK = YM2413_BLOCK_BITS << 1;
+constexpr u32 YM2413_HALVES_FNUMBER = YM2413_FNUMBER_BITS << 1 | 1;
+
 // Takes the block and F-number with one more bit below them, which only vibrato uses.
 constexpr u32 ym2413_base_step(u32 halves) {
-    return (halves & 0x3FF) * YM2413_STEP_PER_HALF_FNUMBER >> (7 - (halves >> 10 & 7));
+    const u32 block = field_of(halves, YM2413_HALVES_BLOCK);
+    return (halves & YM2413_HALVES_FNUMBER) * YM2413_STEP_PER_HALF_FNUMBER >> (7 - block);
 }
 
 void ym2413_init();

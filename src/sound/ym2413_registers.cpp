@@ -57,8 +57,10 @@ constexpr std::array<u8, 16> ym2413_multiple_table = {1,  2,  4,  6,  8,  10, 12
 u32 key_level(u32 block_fnumber) {
     constexpr std::array<int, 16> in_highest_block = {0,  48,  64,  74,  80,  86,  90,  94,
                                                       96, 100, 102, 104, 106, 108, 110, 112};
-    const int blocks_down = 7 - (block_fnumber >> 9);
-    return std::max(in_highest_block[block_fnumber >> 5 & 0x0F] - 16 * blocks_down, 0);
+    constexpr u32 FNUMBER_TOP_BITS = 0x01E0;
+    const int blocks_down = 7 - static_cast<int>(field_of(block_fnumber, YM2413_BLOCK_BITS));
+    return std::max(in_highest_block[field_of(block_fnumber, FNUMBER_TOP_BITS)] - 16 * blocks_down,
+                    0);
 }
 
 constexpr u32 RATE_FASTEST_ATTACK = YM2413_RATE_BASE + 62;

@@ -11,7 +11,7 @@ namespace {
 constexpr s32 ONE_SAMPLE = 0x10000;
 
 constexpr s32 SUSTAIN_LEVEL_BITS = 0x78;
-constexpr u32 BLOCK_FNUMBER_BITS = 0xFFF;
+constexpr u32 BLOCK_FNUMBER_BITS = YM2413_BLOCK_BITS | YM2413_FNUMBER_BITS;
 constexpr u32 NOISE_BITS = 0x7FFFFF;
 constexpr u8 KEY_CODE_MAX = 15;  // the block and the F-number's top bit
 constexpr u8 MULTIPLE_MAX = 30;  // in halves

@@ -43,7 +43,8 @@ constexpr auto ym2413_lfo_am_table = [] {
 
 constexpr s32 vibrato_offset(u32 block_fnumber, u32 lfo_pm) {
     constexpr std::array<s32, 8> halves = {2, 1, 0, -1, -2, -1, 0, 1};
-    return static_cast<s32>(block_fnumber >> 6 & 7) * halves[lfo_pm] / 2;
+    constexpr u32 FNUMBER_TOP_BITS = 0x01C0;  // vibrato scales with these
+    return static_cast<s32>(field_of(block_fnumber, FNUMBER_TOP_BITS)) * halves[lfo_pm] / 2;
 }
 
 constexpr u32 NOISE_TAPS = 0x800302;
