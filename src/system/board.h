@@ -19,6 +19,7 @@ void bus_reset_tmss();
 void bus_write_tmss(u16 value, u32 offset);
 void bus_write_bootrom_switch(bool show_cartridge);
 u8 bus_read_bootrom_switch();
+bool bus_boot_rom_covers_bank0();
 
 // The Z80's bus-request and reset lines, driven at the writer's time.
 void bus_write_z80_busreq(u32 time, bool request);

@@ -60,6 +60,15 @@ void sanitize_clocks() {
     cpu_z80.cycles = std::min(cpu_z80.cycles, LATEST_CPU_CLOCK);
 }
 
+// The boot ROM only covers bank 0. The cartridge's block records the page that the cartridge
+// itself maps there, which a load then shows.
+void write_cartridge_block(StateWriter& stream) {
+    const bool covered = bus_boot_rom_covers_bank0();
+    if (covered) bus_write_bootrom_switch(true);
+    cart_save_state(stream);
+    if (covered) bus_write_bootrom_switch(false);
+}
+
 bool signature_is_supported(std::span<const u8> state) {
     if (!StateReader{state}.tag(STATE_SIGNATURE.substr(0, MAJOR_DIGIT))) return false;
     return state.size() >= STATE_SIGNATURE.size() &&
@@ -103,7 +112,7 @@ std::size_t state_write(std::span<u8> buffer) {
         stream.tag(STATE_MCD_MARKER);
         mcd_save_state(stream);
     } else if (sys_is_68000()) {
-        cart_save_state(stream);
+        write_cartridge_block(stream);
     } else {
         mscart_save_state(stream);
     }

@@ -40,6 +40,8 @@ void bus_write_bootrom_switch(bool show_cartridge) {
     bank0_base() = show_cartridge ? cartridge.saved_bank0_base : boot_rom.data();
 }
 
+bool bus_boot_rom_covers_bank0() { return has_boot_rom() && bank0_base() == boot_rom.data(); }
+
 u8 bus_read_bootrom_switch() {
     return has_boot_rom() ? bank0_base() == cartridge.saved_bank0_base : 0xFF;
 }

@@ -8,6 +8,7 @@
 #include "common/timing.h"
 #include "host/program_68k.h"
 #include "host/program_z80.h"
+#include "host/state_layout.h"
 #include "sound/sound.h"
 #include "system/rom.h"
 #include "system/system.h"
@@ -87,6 +88,21 @@ TEST_F(BootRom, TheSwitchSwapsBank0BetweenBootRomAndCartridge) {
     sys_reset();
     io_area.write_byte(SWITCH, 1);
     EXPECT_EQ(io_area.read_byte(SWITCH) & 1, 1u);
+    EXPECT_EQ(console_name_starts(), make_word('S', 'E'));
+}
+
+// The boot ROM covers bank 0 but is no part of the cartridge, whose block records its own page.
+TEST_F(BootRom, AStateRecordsTheCartridgesPageBeneathTheBootRom) {
+    sys_bios_flags = BIOS_TMSS_LOADED;
+    switch_on(Program68k{}.game());
+    const auto console_name_starts = [] { return load_word(cpu_main.memory_map[0].base + 0x100); };
+
+    std::vector<u8> state(STATE_SIZE);
+    ASSERT_NE(state_write(state), 0u);
+    EXPECT_EQ(state[STATE_CART_BANKS], 0);
+    EXPECT_EQ(console_name_starts(), 0);
+
+    ASSERT_NE(state_read(state), 0u);
     EXPECT_EQ(console_name_starts(), make_word('S', 'E'));
 }
 
