@@ -3,8 +3,10 @@
 
 #include <optional>
 
+#include "common/rom_header.h"
 #include "host/checksums.h"
 #include "host/small_guests.h"
+#include "system/rom.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -149,6 +151,36 @@ TEST(Loader, AnOddSizedImageKeepsItsLastByte) {
     Game game = Program68k{}.read16(0x5000).game({.size = 0x5001});
     game.image.back() = 0x5A;
     EXPECT_THAT(Console{game}.run_to_end(), ElementsAre(0x5AFF));
+}
+
+// Nothing on the 8-bit consoles reads these fields yet, so they are looked at directly.
+TEST(Loader, ReadsTheFirstMasterSystemHeaderItFinds) {
+    Bytes image(32 * KB);
+    const auto put_header = [&](std::size_t place, u8 product_low, u8 version, u8 region) {
+        std::ranges::copy(std::string_view{"TMR SEGA"}, image.begin() + place);
+        const u8 fields[] = {0x34, 0x12, product_low, 0x23, version, region};
+        std::ranges::copy(fields, image.begin() + place + 0x0A);
+    };
+    std::ranges::copy(std::string_view{"TMR SEGB"}, image.begin() + 0x1FF0);
+    put_header(0x7FF0, 0x85, 0x41, 0x4C);
+    put_header(0x3FF0 + 1, 0x45, 0x11, 0x30);  // not where a header can be
+
+    sys_hardware = HW_MASTER_SYSTEM;
+    rom_parse_header(image, image.size());
+    EXPECT_EQ(rom_header.serial, "042385-1");
+    EXPECT_EQ(rom_header.checksum, 0x1234);
+    EXPECT_EQ(rom_header.region, "SMS Export");
+
+    put_header(0x3FF0, 0x45, 0x1F, 0x9C);
+    rom_parse_header(image, image.size());
+    EXPECT_EQ(rom_header.serial, "012345-15");
+    EXPECT_EQ(rom_header.region, "Unknown (9)");
+
+    image.assign(image.size(), 0);
+    rom_parse_header(image, image.size());
+    EXPECT_TRUE(rom_header.serial.empty() && rom_header.region.empty());
+    EXPECT_EQ(rom_header.checksum, 0);
+    sys_hardware = HW_NONE;
 }
 
 TEST(Loader, ACartridgeThatWantsAMegaCdGetsOneIfThereIsABios) {
