@@ -101,6 +101,32 @@ TEST(Frame, LineInterruptsOfTheZ80ConsolesCountFromRegister10) {
     EXPECT_THAT(Console{program.game()}.run_to_end(), ElementsAre(63, 127, 191, 193));
 }
 
+// The Game Gear's START is a button of its I/O port, not the pause line of the others.
+TEST(Frame, ThePauseButtonGivesOneNmiForEachPress) {
+    const struct {
+        const char *hardware, *name;
+        std::size_t nmis;
+    } cases[] = {
+        {"auto", "game.sms", 2},
+        {"game gear", "game.gg", 0},
+        {"game gear", "game.sms", 2},
+        {"mega drive / genesis", "game.sms", 2},
+    };
+    for (const auto& [hardware, name, nmis] : cases) {
+        ProgramZ80 program;
+        program.on_nmi(ProgramZ80{}.report_a()).loop_from_here().wait_t_states(1000);
+        Console console{program.game(name), {.options = {{"system_hw", hardware}}}};
+        console.run_frames(2);
+        for (const int held_frames : {4, 3}) {
+            console.press(0, RETRO_DEVICE_ID_JOYPAD_START);
+            console.run_frames(held_frames);
+            console.release(0, RETRO_DEVICE_ID_JOYPAD_START);
+            console.run_frames(1);
+        }
+        EXPECT_EQ(console.report().size(), nmis) << hardware << ", " << name;
+    }
+}
+
 TEST(Frame, KeepsItsLengthWhenThePictureEndsAboveTheBeam) {
     // Counts time while line 210's interrupt sets register 1, and the V interrupt sets it back.
     const auto ticks_with = [](u8 mode) {
