@@ -73,6 +73,18 @@ TEST(Z80Ports, ConsolesWithBootCodeStartWithItsStackPointer) {
     }
 }
 
+// The Mega Drive's boot code leaves HL and R set. R then counts the opcode fetches: one of the jump
+// at 0, seven of the four instructions that set up the report, and two of LD A,R.
+TEST(Z80Ports, TheMegaDrivesBootCodeLeavesHlAndR) {
+    using namespace opcodes_z80;
+    constexpr u8 LD_A_H = 0x7C, LD_A_L = 0x7D, LD_A_R = 0x5F;
+    ProgramZ80 program;
+    program.opcodes({EXTENDED, LD_A_R}).report_a();
+    program.opcodes({LD_A_H}).report_a().opcodes({LD_A_L}).report_a();
+    EXPECT_EQ(run_on("master system", program), (Report{0 + 10, 0x00, 0x00}));
+    EXPECT_EQ(run_on("mega drive / genesis", program), (Report{4 + 10, 0xE0, 0x01}));
+}
+
 TEST(Z80Ports, JapaneseConsolesPowerOnWithTheirRamFilled) {
     const ProgramZ80 program = ProgramZ80{}.read(0xD800);
     EXPECT_EQ(run_on("mark-III", program), Report{0xF0});
