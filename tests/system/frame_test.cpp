@@ -127,6 +127,35 @@ TEST(Frame, ThePauseButtonGivesOneNmiForEachPress) {
     }
 }
 
+// Mode 4 takes its vertical scroll once a frame, before the picture starts.
+TEST(Frame, Mode4ScrollsFromTheFrameAfterTheWrite) {
+    constexpr u8 TILE_ROW = 20, SCROLL = 8;
+    constexpr u16 TILE_1 = 0x0020, NAME_TABLE = 0x3800, SPRITE_TABLE = 0x3F00;
+    constexpr u8 SOLID_COLOUR_1[] = {0xFF, 0, 0, 0}, NO_SPRITES = 0xD0, RED = 0x03;
+    ProgramZ80 program;
+    program.vdp_register(0, 0x04).vdp_register(2, 0xFF).vdp_register(5, 0xFF);
+    program.vdp_address(WRITE_VRAM, SPRITE_TABLE).out(MS_VDP_DATA, NO_SPRITES);
+    program.vdp_address(WRITE_VRAM, TILE_1);
+    for (int row = 0; row < 8; ++row) program.out(MS_VDP_DATA, SOLID_COLOUR_1);
+    program.vdp_address(WRITE_VRAM, NAME_TABLE + TILE_ROW * 64).out(MS_VDP_DATA, 1);
+    program.vdp_address(WRITE_CRAM, 1).out(MS_VDP_DATA, RED).vdp_register(1, 0x40);
+    program.wait_frames(2).wait_line(100).vdp_register(9, SCROLL).in(MS_V_COUNTER);
+    Console console{program.loop_from_here().wait_t_states(1000).game()};
+
+    const auto tile_is_at = [&](int line) {
+        const Picture picture = console.picture();
+        return picture.at(4, line) != 0 && picture.at(4, line - SCROLL) == 0;
+    };
+    console.run_frames(2);
+    for (int frame = 0; console.report().empty() && frame < 5; ++frame) {
+        console.run_frames(1);
+        EXPECT_TRUE(tile_is_at(TILE_ROW * 8 + 3));
+    }
+    ASSERT_EQ(console.report().size(), 1u);
+    console.run_frames(1);
+    EXPECT_TRUE(tile_is_at(TILE_ROW * 8 + 3 - SCROLL));
+}
+
 TEST(Frame, KeepsItsLengthWhenThePictureEndsAboveTheBeam) {
     // Counts time while line 210's interrupt sets register 1, and the V interrupt sets it back.
     const auto ticks_with = [](u8 mode) {
