@@ -101,6 +101,25 @@ TEST(Frame, LineInterruptsOfTheZ80ConsolesCountFromRegister10) {
     EXPECT_THAT(Console{program.game()}.run_to_end(), ElementsAre(63, 127, 191, 193));
 }
 
+// The border above the picture is drawn at the end of the frame before, the one below in blanking.
+TEST(Frame, DrawsTheBordersAboveAndBelowThePicture) {
+    const Game mega_drive = red_and_humming_68000(DATA_A).game();
+    const Game master_system = red_and_humming_z80("sms").game("game.sms");
+    for (const Game* game : {&mega_drive, &master_system}) {
+        for (const char* region : {"ntsc-u", "pal"}) {
+            Console console{*game,
+                            {.options = {{"overscan", "top/bottom"}, {"region_detect", region}}}};
+            console.run_frames(3);
+            const Picture picture = console.picture();
+            EXPECT_EQ(picture.height, region[0] == 'p' ? 288 : 240);
+            for (int row = 0; row < picture.height; ++row) {
+                EXPECT_GT(picture.at(80, row) >> 11, 20)
+                    << game->name << ", " << region << ", row " << row;
+            }
+        }
+    }
+}
+
 // The Game Gear's START is a button of its I/O port, not the pause line of the others.
 TEST(Frame, ThePauseButtonGivesOneNmiForEachPress) {
     const struct {
