@@ -57,6 +57,38 @@ TEST(SoundCpu, StandsStillWhileItsBusIsTaken) {
     EXPECT_THAT(Console{program.game()}.run_to_end(), ElementsAre(9, 9, 19));
 }
 
+// The frame loop keeps a held Z80's clock at the start of the line. Where in the line the 68000
+// acts must not matter: the Z80 has run up to the moment it is stopped, and resumes from the
+// moment it is let go.
+TEST(SoundCpu, StopsAndResumesAtThe68000sTime) {
+    using namespace opcodes_z80;
+    constexpr u16 COUNTER = 0x1000;
+    constexpr u8 INC_MEMORY_HL = 0x34, BACK_TO_INC = 0xFD;
+    constexpr double CLOCKS_PER_COUNT = 23 * 15;  // INC (HL) and JR, in master clocks
+    ProgramZ80 counting = sound_program();
+    counting.opcodes(
+        {LD_HL_NN, low_byte(COUNTER), high_byte(COUNTER), INC_MEMORY_HL, JR, BACK_TO_INC});
+
+    // The counts of a stop late in line 100 and of one early in it, 280 68000 clocks apart.
+    const auto counted_later = [&](const Program68k& before, const Program68k& stop) {
+        const auto count = [&](u32 clocks_into_line) {
+            Program68k program = Program68k{}.start_z80(counting).append(before);
+            program.wait_line(100).wait_clocks(clocks_into_line).append(stop);
+            program.hold_z80().read8(Z80_AREA + COUNTER);
+            return Console{program.game()}.run_to_end().at(0);
+        };
+        return static_cast<s8>(count(300) - count(20));
+    };
+    const double in_280_clocks = 280 * 7 / CLOCKS_PER_COUNT;
+    const Program68k running, held = Program68k{}.hold_z80();
+    const Program68k take_bus = Program68k{}.write8(Z80_BUS_REQUEST, 1);
+    const Program68k reset = Program68k{}.write8(Z80_RESET_LINE, 0);
+    const Program68k let_go_briefly = Program68k{}.release_z80().wait_clocks(100);
+    EXPECT_NEAR(counted_later(running, take_bus), in_280_clocks, 1);
+    EXPECT_NEAR(counted_later(running, reset), in_280_clocks, 1);
+    EXPECT_NEAR(counted_later(held, let_go_briefly), 0, 1);
+}
+
 TEST(SoundCpu, GetsOneInterruptAFrameThatLastsALine) {
     ProgramZ80 z80 = sound_program();
     z80.on_interrupt(sound_program().read(0x7F08).wait_t_states(260)).enable_interrupts();
