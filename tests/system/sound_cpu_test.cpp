@@ -19,6 +19,17 @@ TEST(SoundCpu, ItsRamIsOpenOnlyWhileThe68000HoldsTheBus) {
     EXPECT_THAT(Console{program.game()}.run_to_end(), ElementsAre(0, 0x2222, 0, 0x22, 0xFF));
 }
 
+TEST(SoundCpu, EachWriteToItsRamCostsThe68000EightClocks) {
+    constexpr int WRITES = 2000;
+    const auto line_after_writes_to = [](u32 address) {
+        Program68k program = Program68k{}.hold_z80().wait_line(0);
+        program.repeat(WRITES, Program68k{}.write8(address, 0)).read8(VDP_HV_PORT);
+        return Console{program.game()}.run_to_end().at(0);
+    };
+    EXPECT_NEAR(line_after_writes_to(Z80_AREA + 0x100) - line_after_writes_to(SPARE_RAM),
+                WRITES * 8.0 / 3420, 1);
+}
+
 TEST(SoundCpu, ReachesThe68000sBusThroughItsWindow) {
     ProgramZ80 z80 = sound_program();
     z80.read(0x8100).read(0x8101).select_bank(0x18000).read(0x8001);
