@@ -101,6 +101,20 @@ TEST(Frame, LineInterruptsOfTheZ80ConsolesCountFromRegister10) {
     EXPECT_THAT(Console{program.game()}.run_to_end(), ElementsAre(63, 127, 191, 193));
 }
 
+// Of the status bits that the 8-bit VDPs lack, the Mega Drive's VDP shows its blanking one.
+TEST(Frame, TheMegaDrivesVdpShowsBlankingToAMasterSystemGame) {
+    constexpr u16 VBLANK = 0x08;
+    ProgramZ80 program;
+    program.vdp_register(1, 0x40).wait_frames(2);
+    for (const u8 line : {100, 200, 10}) program.wait_line(line).in(MS_VDP_CONTROL);
+    Console console{program.game(), {.options = {{"system_hw", "mega drive / genesis"}}}};
+    const Report status = console.run_to_end();
+    ASSERT_EQ(status.size(), 3u);
+    EXPECT_EQ(status.at(0) & VBLANK, 0);
+    EXPECT_EQ(status.at(1) & VBLANK, VBLANK);
+    EXPECT_EQ(status.at(2) & VBLANK, 0);
+}
+
 // The border above the picture is drawn at the end of the frame before, the one below in blanking.
 TEST(Frame, DrawsTheBordersAboveAndBelowThePicture) {
     const Game mega_drive = red_and_humming_68000(DATA_A).game();
