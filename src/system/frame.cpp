@@ -57,6 +57,9 @@ bool count_line(int& counter) {
     return vdp_hint_enabled();
 }
 
+// Mode 4 takes its vertical scroll once a frame, just before the picture.
+void latch_mode4_scroll() { vdp_vscroll_latch = vdp_regs[VDP_REG_M4_VSCROLL]; }
+
 // Returns whether the V interrupt is to be raised.
 bool note_vint() {
     vdp_vint_pending = VDP_MODE2_VINT_ENABLE;
@@ -127,6 +130,7 @@ void run_frame_68000() {
     draw_border(last_line());
     if (vdp_display_enabled()) render_hook_parse_sprites(-1);
     finish_line();
+    latch_mode4_scroll();
 
     // A change of mode can move the end of the picture, even to a line that has passed.
     int line = 0;
@@ -187,7 +191,7 @@ void run_line_before_picture_z80() {
     draw_border(last_line());
     if (!mega_drive_vdp || vdp_display_enabled()) render_hook_parse_sprites(-1);
     finish_line_z80();
-    vdp_vscroll_latch = vdp_regs[VDP_REG_M4_VSCROLL];
+    latch_mode4_scroll();
 }
 
 // Sprites above the picture are not seen, but they collide and overflow.
