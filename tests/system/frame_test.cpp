@@ -189,6 +189,47 @@ TEST(Frame, Mode4ScrollsFromTheFrameAfterTheWrite) {
     EXPECT_TRUE(tile_is_at(TILE_ROW * 8 + 3 - SCROLL));
 }
 
+// The 68000 reaches mode 4's VRAM a word at a time, its address bits 1-8 and 9 giving the byte
+// address's bits 2-9 and 1. This undoes that for the word at an even byte address.
+u16 vram_address_68000_m4(u16 byte_address) {
+    return (byte_address >> 1 & 0x1FE) | (byte_address & 2) << 8 | (byte_address & 0x3C00);
+}
+
+// Outside mode 5 one command word sets the address.
+Program68k& write_vram_m4(Program68k& program, u16 byte_address, u16 word) {
+    program.write16(VDP_CONTROL_PORT, WRITE_VRAM << 14 | vram_address_68000_m4(byte_address));
+    return program.write16(VDP_DATA_PORT, word);
+}
+
+// The Mega Drive's VDP, driven by the 68000, takes it at the same point of its frame.
+TEST(Frame, Mode4ScrollsFromTheFrameAfterTheWriteOnTheMegaDrive) {
+    constexpr u8 TILE_ROW = 20, SCROLL = 8;
+    constexpr u16 TILE_1 = 0x0020, NAME_TABLE = 0x3800;
+    constexpr u16 PLANE_0_SOLID = 0x00FF, PATTERN_1 = 0x0001;  // the even byte is the low one
+    constexpr u16 RED = 0x03, RED_565 = 0xF800;
+    Program68k program;
+    program.vdp_register(0, 0x04).vdp_register(2, 0xFF);
+    for (u16 row = 0; row < 8; ++row) write_vram_m4(program, TILE_1 + row * 4, PLANE_0_SOLID);
+    write_vram_m4(program, NAME_TABLE + TILE_ROW * 64, PATTERN_1);
+    program.write16(VDP_CONTROL_PORT, WRITE_CRAM << 14 | 1).write16(VDP_DATA_PORT, RED);
+    program.vdp_register(1, 0x40);
+    program.wait_frames(2).wait_line(100).vdp_register(9, SCROLL).read8(VDP_HV_PORT);
+    Console console{program.loop_from_here().wait_clocks(1000).game()};
+
+    const auto tile_is_at = [&](int line) {
+        const Picture picture = console.picture();
+        return picture.at(4, line) == RED_565 && picture.at(4, line - SCROLL) == 0;
+    };
+    console.run_frames(2);
+    for (int frame = 0; console.report().empty() && frame < 5; ++frame) {
+        console.run_frames(1);
+        EXPECT_TRUE(tile_is_at(TILE_ROW * 8 + 3));
+    }
+    ASSERT_EQ(console.report().size(), 1u);
+    console.run_frames(1);
+    EXPECT_TRUE(tile_is_at(TILE_ROW * 8 + 3 - SCROLL));
+}
+
 TEST(Frame, KeepsItsLengthWhenThePictureEndsAboveTheBeam) {
     // Counts time while line 210's interrupt sets register 1, and the V interrupt sets it back.
     const auto ticks_with = [](u8 mode) {
