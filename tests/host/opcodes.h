@@ -66,6 +66,7 @@ enum Opcode68k : u16 {
 namespace opcodes_z80 {
 
 enum OpcodeZ80 : u8 {
+    NOP = 0x00,
     LD_BC_NN = 0x01,
     LD_B_N = 0x06,
     RLCA = 0x07,
@@ -89,6 +90,7 @@ enum OpcodeZ80 : u8 {
     LD_A_B = 0x78,
     LD_A_D = 0x7A,
     OR_C = 0xB1,
+    CP_D = 0xBA,
     JP = 0xC3,
     ADD_A_N = 0xC6,
     RST_0 = 0xC7,

@@ -48,6 +48,50 @@ TEST(MsPorts, ARisingThLevelLatchesTheHCounter) {
     EXPECT_NE(h[2], h[0]);
 }
 
+// Leaves the program 11 T-states after a read of the V counter that saw the last step of a line,
+// 15 master clocks before the next line, wherever in the frame the console came out of reset.
+void wait_for_the_end_of_a_line(ProgramZ80& program) {
+    using namespace opcodes_z80;
+    // The read that sees a new line comes up to one turn of this loop late. DEC BC then puts the
+    // next read exactly one line after it.
+    program.in_unreported(MS_V_COUNTER).opcodes({LD_D_A});
+    program.opcodes({IN_A_N, MS_V_COUNTER, CP_D, JR_Z, static_cast<u8>(-5), DEC_BC});
+    // 227 T-states from read to read: one line less 15 clocks, until a read still finds the line
+    // of the read before.
+    program.opcodes({LD_D_A, LD_B_N, 14, DJNZ, static_cast<u8>(-2), NOP, NOP, NOP});
+    program.opcodes({IN_A_N, MS_V_COUNTER, CP_D, JR_NZ, static_cast<u8>(-13)});
+}
+
+TEST(MsPorts, TheThLatchTakesTheHCounterAsTheIoChipSeesTheWrite) {
+    using namespace opcodes_z80;
+    ProgramZ80 program;
+    for (const bool later : {false, true}) {
+        program.out(MS_IO_CONTROL, 0x55);
+        wait_for_the_end_of_a_line(program);
+        if (later) program.opcodes({DEC_BC});
+        program.opcodes({LD_A_N, 0x75, OUT_N_A, MS_IO_CONTROL}).in(MS_H_COUNTER);
+    }
+
+    // The write's clock is the end of the OUT: 29 T-states (435 clocks) after the last read, 420
+    // into the next line, or 510 after DEC BC. In H32, H = 0xE9 + clock / 20 - 15 from clock 300.
+    // The Mega Drive reads its counters 15 clocks late, so there the last read is at clock 0.
+    const struct {
+        const char* hardware;
+        Report latched;
+    } cases[] = {
+        // 420 + 530 = 950 and 510 + 530 = 1040.
+        {"master system II", {0x09, 0x0E}},
+        {"game gear", {0x09, 0x0E}},
+        // 435 + 560 = 995 and 525 + 560 = 1085.
+        {"mega drive / genesis", {0x0B, 0x10}},
+    };
+    for (const auto& [hardware, latched] : cases) {
+        Console console{program.game(),
+                        {.options = {{"system_hw", hardware}, {"region_detect", "ntsc-u"}}}};
+        EXPECT_EQ(console.run_to_end(), latched) << hardware;
+    }
+}
+
 TEST(MsPorts, EachPressOfPauseGivesOneNmiExceptOnTheGameGear) {
     ProgramZ80 program;
     program.on_nmi(ProgramZ80{}.report_a());
