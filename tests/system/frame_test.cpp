@@ -160,9 +160,28 @@ TEST(Frame, ThePauseButtonGivesOneNmiForEachPress) {
     }
 }
 
+constexpr int M4_TILE_ROW = 20, M4_SCROLL = 8;
+
+// A tile in colour 1 at M4_TILE_ROW stays where it is up to the frame in which the guest writes
+// M4_SCROLL to register 9 and reports, and shows that much higher from the next frame on.
+void expect_scroll_from_the_frame_after_the_write(Console& console, bool (*is_tile)(u16)) {
+    const auto tile_is_at = [&](int line) {
+        const Picture picture = console.picture();
+        return is_tile(picture.at(4, line)) && picture.at(4, line - M4_SCROLL) == 0;
+    };
+    console.run_frames(2);
+    for (int frame = 0; console.report().empty() && frame < 5; ++frame) {
+        console.run_frames(1);
+        EXPECT_TRUE(tile_is_at(M4_TILE_ROW * 8 + 3));
+    }
+    ASSERT_EQ(console.report().size(), 1u);
+    console.run_frames(1);
+    EXPECT_TRUE(tile_is_at(M4_TILE_ROW * 8 + 3 - M4_SCROLL));
+}
+
 // Mode 4 takes its vertical scroll once a frame, before the picture starts.
 TEST(Frame, Mode4ScrollsFromTheFrameAfterTheWrite) {
-    constexpr u8 TILE_ROW = 20, SCROLL = 8;
+    constexpr u8 TILE_ROW = M4_TILE_ROW, SCROLL = M4_SCROLL;
     constexpr u16 TILE_1 = 0x0020, NAME_TABLE = 0x3800, SPRITE_TABLE = 0x3F00;
     constexpr u8 SOLID_COLOUR_1[] = {0xFF, 0, 0, 0}, NO_SPRITES = 0xD0, RED = 0x03;
     ProgramZ80 program;
@@ -175,18 +194,7 @@ TEST(Frame, Mode4ScrollsFromTheFrameAfterTheWrite) {
     program.wait_frames(2).wait_line(100).vdp_register(9, SCROLL).in(MS_V_COUNTER);
     Console console{program.loop_from_here().wait_t_states(1000).game()};
 
-    const auto tile_is_at = [&](int line) {
-        const Picture picture = console.picture();
-        return picture.at(4, line) != 0 && picture.at(4, line - SCROLL) == 0;
-    };
-    console.run_frames(2);
-    for (int frame = 0; console.report().empty() && frame < 5; ++frame) {
-        console.run_frames(1);
-        EXPECT_TRUE(tile_is_at(TILE_ROW * 8 + 3));
-    }
-    ASSERT_EQ(console.report().size(), 1u);
-    console.run_frames(1);
-    EXPECT_TRUE(tile_is_at(TILE_ROW * 8 + 3 - SCROLL));
+    expect_scroll_from_the_frame_after_the_write(console, [](u16 pixel) { return pixel != 0; });
 }
 
 // The 68000 reaches mode 4's VRAM a word at a time, its address bits 1-8 and 9 giving the byte
@@ -203,10 +211,11 @@ Program68k& write_vram_m4(Program68k& program, u16 byte_address, u16 word) {
 
 // The Mega Drive's VDP, driven by the 68000, takes it at the same point of its frame.
 TEST(Frame, Mode4ScrollsFromTheFrameAfterTheWriteOnTheMegaDrive) {
-    constexpr u8 TILE_ROW = 20, SCROLL = 8;
+    constexpr u8 TILE_ROW = M4_TILE_ROW, SCROLL = M4_SCROLL;
     constexpr u16 TILE_1 = 0x0020, NAME_TABLE = 0x3800;
     constexpr u16 PLANE_0_SOLID = 0x00FF, PATTERN_1 = 0x0001;  // the even byte is the low one
-    constexpr u16 RED = 0x03, RED_565 = 0xF800;
+    constexpr u16 RED = 0x03;
+    static constexpr u16 RED_565 = 0xF800;
     Program68k program;
     program.vdp_register(0, 0x04).vdp_register(2, 0xFF);
     for (u16 row = 0; row < 8; ++row) write_vram_m4(program, TILE_1 + row * 4, PLANE_0_SOLID);
@@ -216,18 +225,8 @@ TEST(Frame, Mode4ScrollsFromTheFrameAfterTheWriteOnTheMegaDrive) {
     program.wait_frames(2).wait_line(100).vdp_register(9, SCROLL).read8(VDP_HV_PORT);
     Console console{program.loop_from_here().wait_clocks(1000).game()};
 
-    const auto tile_is_at = [&](int line) {
-        const Picture picture = console.picture();
-        return picture.at(4, line) == RED_565 && picture.at(4, line - SCROLL) == 0;
-    };
-    console.run_frames(2);
-    for (int frame = 0; console.report().empty() && frame < 5; ++frame) {
-        console.run_frames(1);
-        EXPECT_TRUE(tile_is_at(TILE_ROW * 8 + 3));
-    }
-    ASSERT_EQ(console.report().size(), 1u);
-    console.run_frames(1);
-    EXPECT_TRUE(tile_is_at(TILE_ROW * 8 + 3 - SCROLL));
+    expect_scroll_from_the_frame_after_the_write(console,
+                                                 [](u16 pixel) { return pixel == RED_565; });
 }
 
 TEST(Frame, KeepsItsLengthWhenThePictureEndsAboveTheBeam) {
