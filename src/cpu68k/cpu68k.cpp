@@ -26,7 +26,6 @@ void fill_dispatch_tables() {
     define_shift_instructions();
 }
 
-// Leaves the instruction's base cost to be charged.
 template <class Cpu>
 [[gnu::always_inline]] inline Progress execute_instruction(const u8* code, u32 pc,
                                                            u32 cycle_count) {
@@ -52,7 +51,7 @@ void run_slice(u32 target) {
         do {
             const Progress progress = execute_instruction<Cpu>(code, pc, cycle_count);
             pc = progress.pc;
-            cycle_count = progress.cycle_count + base_cost<Cpu>();
+            cycle_count = progress.cycle_count;
         } while (cycle_count < target && bank_at<Cpu>(pc).base == code);
     }
     cpu.cycle_count = cycle_count;
@@ -89,8 +88,8 @@ void run_until(u32 target) {
 // MOVE.L and MOVEA.L. Their second bus cycle gives a new interrupt level time to be seen.
 constexpr bool is_long_move(u32 opcode) { return opcode >> 12 == 0b0010; }
 
-// Runs the next instruction inside the current one. It stays in `opcode`, so that the run loop
-// charges its cost. Returns false if it ended in an address error.
+// Runs the next instruction inside the current one. It stays in `opcode`, so that the current one's
+// step charges its cost. Returns false if it ended in an address error.
 bool execute_extra_instruction() {
     const AbandonWatch<MainCpu> watch;
     cpu68k_irq_delay_busy = true;

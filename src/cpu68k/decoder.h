@@ -81,7 +81,8 @@ struct Decoder {
     [[gnu::always_inline]] void expand(Choices<chosen...>) const {
         constexpr Form form = Row{}.template operator()<chosen...>();
         constexpr Variant variant{chosen...};
-        fill(variant, step<Cpu, form.handler>, form.clocks * Cpu::CLOCK_MULTIPLIER);
+        constexpr u32 cost = form.clocks * Cpu::CLOCK_MULTIPLIER;
+        fill(variant, step<Cpu, form.handler, cost>, cost);
     }
 
     void fill(Variant variant, Step entry, u32 cost) const;
@@ -91,10 +92,11 @@ struct Decoder {
     CycleTable& cycle_table;
 };
 
-template <class Cpu, OpcodeHandler handler>
-void define(std::string_view pattern, u32 clocks) {
+template <class Cpu, OpcodeHandler handler, u32 clocks>
+void define(std::string_view pattern) {
     const Decoder decoder{pattern, Cpu::opcode_table, Cpu::cycle_table};
-    decoder.fill({}, step<Cpu, handler>, clocks * Cpu::CLOCK_MULTIPLIER);
+    constexpr u32 cost = clocks * Cpu::CLOCK_MULTIPLIER;
+    decoder.fill({}, step<Cpu, handler, cost>, cost);
 }
 
 // `Row` is a lambda with a template parameter for each list of choices. It returns their Form.

@@ -17,16 +17,9 @@ struct Progress {
     std::size_t cycle_count;
 };
 
-// An entry of the dispatch table. The handler is compiled into it, and only ever sees the state.
+// An entry of the dispatch table. The handler and the base cost are compiled into it, and the
+// handler only ever sees the state.
 using Step = Progress (*)(u32 opcode, u32 pc, u32 cycle_count);
-
-template <class Cpu, OpcodeHandler handler>
-[[gnu::flatten]] Progress step(u32 opcode, u32 pc, u32 cycle_count) {
-    Cpu::state.pc = pc;
-    Cpu::state.cycle_count = cycle_count;
-    handler(opcode);
-    return {Cpu::state.pc, Cpu::state.cycle_count};
-}
 
 constexpr u32 OPCODE_COUNT = 0x10000;
 using OpcodeTable = std::array<Step, OPCODE_COUNT>;
@@ -34,7 +27,8 @@ using CycleTable = std::array<u8, OPCODE_COUNT>;
 
 inline OpcodeTable cpu68k_opcode_table, cpu68k_sub_opcode_table;
 
-// The base cost of each opcode, in the CPU's own unit. It is charged after the handler returns.
+// The base cost of each opcode, in the CPU's own unit, for the paths that must look it up: ending a
+// run on its target, refusing an instruction, and an extra instruction inside another.
 inline CycleTable cpu68k_cycle_table, cpu68k_sub_cycle_table;
 
 struct MainCpu {
@@ -45,6 +39,8 @@ struct MainCpu {
     static constexpr bool CHECKS_ADDRESSES = true;
     // The Mega Drive's bus arbiter does not complete a read-modify-write cycle.
     static constexpr bool TAS_WRITES_BACK = false;
+    // An interrupt that its own write raises is taken one instruction late.
+    static constexpr bool DELAYS_INTERRUPTS = true;
     static void acknowledge(u32) { cpu68k_hook_acknowledge(); }
 };
 
@@ -55,6 +51,7 @@ struct SubCpu {
     static constexpr u32 CLOCK_MULTIPLIER = CPU68K_SUB_CLOCK_MULTIPLIER;
     static constexpr bool CHECKS_ADDRESSES = false;
     static constexpr bool TAS_WRITES_BACK = true;
+    static constexpr bool DELAYS_INTERRUPTS = false;
     static void acknowledge(u32 level) { cpu68k_sub_hook_acknowledge(level); }
 };
 
@@ -67,6 +64,17 @@ void add_clocks(int clocks) {
 template <class Cpu>
 u32 base_cost() {
     return Cpu::cycle_table[static_cast<u16>(Cpu::state.opcode)];
+}
+
+// Charges the base cost when the handler returns. A delayed interrupt's extra instruction, run
+// inside the handler, leaves its own opcode behind, and with it the cost to charge.
+template <class Cpu, OpcodeHandler handler, u32 cost>
+[[gnu::flatten]] Progress step(u32 opcode, u32 pc, u32 cycle_count) {
+    Cpu::state.pc = pc;
+    Cpu::state.cycle_count = cycle_count;
+    handler(opcode);
+    const bool extra_ran = Cpu::DELAYS_INTERRUPTS && Cpu::state.opcode != opcode;
+    return {Cpu::state.pc, Cpu::state.cycle_count + (extra_ran ? base_cost<Cpu>() : cost)};
 }
 
 // Makes the current instruction end exactly on the run's target.

@@ -59,10 +59,10 @@ void define_instructions() {
     define<Cpu, ControlModes>("0100 1000 01 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_pea<Cpu, mode>, 8 + lea_clocks(mode)};
     });
-    define<Cpu, cpu68k_op_link<Cpu>>("0100 1110 0101 0yyy", 16);
-    define<Cpu, cpu68k_op_link_a7<Cpu>>("0100 1110 0101 0111", 16);
-    define<Cpu, cpu68k_op_unlk<Cpu>>("0100 1110 0101 1yyy", 12);
-    define<Cpu, cpu68k_op_unlk_a7<Cpu>>("0100 1110 0101 1111", 12);
+    define<Cpu, cpu68k_op_link<Cpu>, 16>("0100 1110 0101 0yyy");
+    define<Cpu, cpu68k_op_link_a7<Cpu>, 16>("0100 1110 0101 0111");
+    define<Cpu, cpu68k_op_unlk<Cpu>, 12>("0100 1110 0101 1yyy");
+    define<Cpu, cpu68k_op_unlk_a7<Cpu>, 12>("0100 1110 0101 1111");
 }
 
 }  // namespace

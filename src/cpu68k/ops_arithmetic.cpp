@@ -233,8 +233,8 @@ void define_additions() {
     define<Cpu, AllSizes, DataAlterable>("0101 kkk 0ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_addq<Cpu, size, mode>, modify_clocks(size, mode)};
     });
-    define<Cpu, cpu68k_op_addq_areg<Cpu>>("0101 kkk 001 001 yyy", 8);
-    define<Cpu, cpu68k_op_addq_areg<Cpu>>("0101 kkk 010 001 yyy", 8);
+    define<Cpu, cpu68k_op_addq_areg<Cpu>, 8>("0101 kkk 001 001 yyy");
+    define<Cpu, cpu68k_op_addq_areg<Cpu>, 8>("0101 kkk 010 001 yyy");
     define<Cpu, AllSizes>("1101 xxx 1ss 000 yyy", []<Size size>() {
         return Form{cpu68k_op_addx<Cpu, size, DREG>, by_size(size, 4, 8)};
     });
@@ -262,8 +262,8 @@ void define_subtractions() {
     define<Cpu, AllSizes, DataAlterable>("0101 kkk 1ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_subq<Cpu, size, mode>, modify_clocks(size, mode)};
     });
-    define<Cpu, cpu68k_op_subq_areg<Cpu>>("0101 kkk 101 001 yyy", 8);
-    define<Cpu, cpu68k_op_subq_areg<Cpu>>("0101 kkk 110 001 yyy", 8);
+    define<Cpu, cpu68k_op_subq_areg<Cpu>, 8>("0101 kkk 101 001 yyy");
+    define<Cpu, cpu68k_op_subq_areg<Cpu>, 8>("0101 kkk 110 001 yyy");
     define<Cpu, AllSizes>("1001 xxx 1ss 000 yyy", []<Size size>() {
         return Form{cpu68k_op_subx<Cpu, size, DREG>, by_size(size, 4, 8)};
     });

@@ -71,10 +71,10 @@ void cpu68k_op_nbcd(u32 opcode) {
 
 template <class Cpu>
 void define_instructions() {
-    define<Cpu, cpu68k_op_abcd<Cpu, DREG>>("1100 xxx 100 000 yyy", 6);
-    define<Cpu, cpu68k_op_abcd<Cpu, PREDEC>>("1100 xxx 100 001 yyy", 18);
-    define<Cpu, cpu68k_op_sbcd<Cpu, DREG>>("1000 xxx 100 000 yyy", 6);
-    define<Cpu, cpu68k_op_sbcd<Cpu, PREDEC>>("1000 xxx 100 001 yyy", 18);
+    define<Cpu, cpu68k_op_abcd<Cpu, DREG>, 6>("1100 xxx 100 000 yyy");
+    define<Cpu, cpu68k_op_abcd<Cpu, PREDEC>, 18>("1100 xxx 100 001 yyy");
+    define<Cpu, cpu68k_op_sbcd<Cpu, DREG>, 6>("1000 xxx 100 000 yyy");
+    define<Cpu, cpu68k_op_sbcd<Cpu, PREDEC>, 18>("1000 xxx 100 001 yyy");
     define<Cpu, DataAlterable>("0100 1000 00 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_nbcd<Cpu, mode>, mode == DREG ? 6 : modify_clocks(BYTE, mode)};
     });

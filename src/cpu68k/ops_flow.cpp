@@ -107,8 +107,8 @@ void define_instructions() {
     define<Cpu, BranchConditions>("0110 cccc 00000000", []<Condition condition>() {
         return Form{cpu68k_op_bcc<Cpu, condition, WORD>, 10};
     });
-    define<Cpu, cpu68k_op_bsr<Cpu, BYTE>>("0110 0001 kkkkkkkk", 18);
-    define<Cpu, cpu68k_op_bsr<Cpu, WORD>>("0110 0001 00000000", 18);
+    define<Cpu, cpu68k_op_bsr<Cpu, BYTE>, 18>("0110 0001 kkkkkkkk");
+    define<Cpu, cpu68k_op_bsr<Cpu, WORD>, 18>("0110 0001 00000000");
 
     define<Cpu, Conditions>("0101 cccc 11 001 yyy", []<Condition condition>() {
         return Form{cpu68k_op_dbcc<Cpu, condition>, 12};
@@ -125,8 +125,8 @@ void define_instructions() {
     define<Cpu, ControlModes>("0100 1110 10 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_jsr<Cpu, mode>, 8 + jmp_clocks(mode)};
     });
-    define<Cpu, cpu68k_op_rts<Cpu>>("0100 1110 0111 0101", 16);
-    define<Cpu, cpu68k_op_rtr<Cpu>>("0100 1110 0111 0111", 20);
+    define<Cpu, cpu68k_op_rts<Cpu>, 16>("0100 1110 0111 0101");
+    define<Cpu, cpu68k_op_rtr<Cpu>, 20>("0100 1110 0111 0111");
 }
 
 }  // namespace

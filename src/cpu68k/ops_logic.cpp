@@ -119,7 +119,7 @@ void define_instructions() {
     define<Cpu, AllSizes, DataAlterable>("0100 1010 ss eeeeee", []<Size size, Mode mode>() {
         return Form{cpu68k_op_tst<Cpu, size, mode>, 4 + ea_clocks(size, mode)};
     });
-    define<Cpu, cpu68k_op_swap<Cpu>>("0100 1000 0100 0yyy", 4);
+    define<Cpu, cpu68k_op_swap<Cpu>, 4>("0100 1000 0100 0yyy");
 }
 
 }  // namespace

@@ -62,10 +62,10 @@ void define_instructions() {
     define<Cpu, Choices<WORD>, AllModes>("0011 xxx 001 eeeeee", movea);
     define<Cpu, Choices<LONG>, AllModes>("0010 xxx 001 eeeeee", movea);
 
-    define<Cpu, cpu68k_op_moveq<Cpu>>("0111 xxx 0 kkkkkkkk", 4);
-    define<Cpu, cpu68k_op_exg<Cpu, CPU68K_D0, CPU68K_D0>>("1100 xxx 1 01000 yyy", 6);
-    define<Cpu, cpu68k_op_exg<Cpu, CPU68K_A0, CPU68K_A0>>("1100 xxx 1 01001 yyy", 6);
-    define<Cpu, cpu68k_op_exg<Cpu, CPU68K_D0, CPU68K_A0>>("1100 xxx 1 10001 yyy", 6);
+    define<Cpu, cpu68k_op_moveq<Cpu>, 4>("0111 xxx 0 kkkkkkkk");
+    define<Cpu, cpu68k_op_exg<Cpu, CPU68K_D0, CPU68K_D0>, 6>("1100 xxx 1 01000 yyy");
+    define<Cpu, cpu68k_op_exg<Cpu, CPU68K_A0, CPU68K_A0>, 6>("1100 xxx 1 01001 yyy");
+    define<Cpu, cpu68k_op_exg<Cpu, CPU68K_D0, CPU68K_A0>, 6>("1100 xxx 1 10001 yyy");
 }
 
 }  // namespace

@@ -132,17 +132,17 @@ void cpu68k_op_chk(u32 opcode) {
 
 template <class Cpu>
 void define_instructions() {
-    define<Cpu, cpu68k_op_illegal<Cpu>>("kkkk kkkk kkkk kkkk", 0);
-    define<Cpu, cpu68k_op_illegal<Cpu>>("0100 1010 1111 1100", 4);
-    define<Cpu, cpu68k_op_line_a<Cpu>>("1010 kkkk kkkk kkkk", 4);
-    define<Cpu, cpu68k_op_line_f<Cpu>>("1111 kkkk kkkk kkkk", 4);
+    define<Cpu, cpu68k_op_illegal<Cpu>, 0>("kkkk kkkk kkkk kkkk");
+    define<Cpu, cpu68k_op_illegal<Cpu>, 4>("0100 1010 1111 1100");
+    define<Cpu, cpu68k_op_line_a<Cpu>, 4>("1010 kkkk kkkk kkkk");
+    define<Cpu, cpu68k_op_line_f<Cpu>, 4>("1111 kkkk kkkk kkkk");
 
-    define<Cpu, cpu68k_op_logic_to_ccr<Cpu, std::bit_or<>>>("0000 0000 0011 1100", 20);
-    define<Cpu, cpu68k_op_logic_to_ccr<Cpu, std::bit_and<>>>("0000 0010 0011 1100", 20);
-    define<Cpu, cpu68k_op_logic_to_ccr<Cpu, std::bit_xor<>>>("0000 1010 0011 1100", 20);
-    define<Cpu, cpu68k_op_logic_to_sr<Cpu, std::bit_or<>>>("0000 0000 0111 1100", 20);
-    define<Cpu, cpu68k_op_logic_to_sr<Cpu, std::bit_and<>>>("0000 0010 0111 1100", 20);
-    define<Cpu, cpu68k_op_logic_to_sr<Cpu, std::bit_xor<>>>("0000 1010 0111 1100", 20);
+    define<Cpu, cpu68k_op_logic_to_ccr<Cpu, std::bit_or<>>, 20>("0000 0000 0011 1100");
+    define<Cpu, cpu68k_op_logic_to_ccr<Cpu, std::bit_and<>>, 20>("0000 0010 0011 1100");
+    define<Cpu, cpu68k_op_logic_to_ccr<Cpu, std::bit_xor<>>, 20>("0000 1010 0011 1100");
+    define<Cpu, cpu68k_op_logic_to_sr<Cpu, std::bit_or<>>, 20>("0000 0000 0111 1100");
+    define<Cpu, cpu68k_op_logic_to_sr<Cpu, std::bit_and<>>, 20>("0000 0010 0111 1100");
+    define<Cpu, cpu68k_op_logic_to_sr<Cpu, std::bit_xor<>>, 20>("0000 1010 0111 1100");
 
     define<Cpu, DataModes>("0100 0100 11 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_move_to_ccr<Cpu, mode>, 12 + ea_clocks(WORD, mode)};
@@ -154,15 +154,15 @@ void define_instructions() {
         return Form{cpu68k_op_move_from_sr<Cpu, mode>,
                     mode == DREG ? 6 : 8 + ea_clocks(WORD, mode)};
     });
-    define<Cpu, cpu68k_op_move_to_usp<Cpu>>("0100 1110 0110 0yyy", 4);
-    define<Cpu, cpu68k_op_move_from_usp<Cpu>>("0100 1110 0110 1yyy", 4);
+    define<Cpu, cpu68k_op_move_to_usp<Cpu>, 4>("0100 1110 0110 0yyy");
+    define<Cpu, cpu68k_op_move_from_usp<Cpu>, 4>("0100 1110 0110 1yyy");
 
-    define<Cpu, cpu68k_op_reset<Cpu>>("0100 1110 0111 0000", 0);
-    define<Cpu, cpu68k_op_nop>("0100 1110 0111 0001", 4);
-    define<Cpu, cpu68k_op_stop<Cpu>>("0100 1110 0111 0010", 4);
-    define<Cpu, cpu68k_op_rte<Cpu>>("0100 1110 0111 0011", 20);
-    define<Cpu, cpu68k_op_trap<Cpu>>("0100 1110 0100 vvvv", 4);
-    define<Cpu, cpu68k_op_trapv<Cpu>>("0100 1110 0111 0110", 4);
+    define<Cpu, cpu68k_op_reset<Cpu>, 0>("0100 1110 0111 0000");
+    define<Cpu, cpu68k_op_nop, 4>("0100 1110 0111 0001");
+    define<Cpu, cpu68k_op_stop<Cpu>, 4>("0100 1110 0111 0010");
+    define<Cpu, cpu68k_op_rte<Cpu>, 20>("0100 1110 0111 0011");
+    define<Cpu, cpu68k_op_trap<Cpu>, 4>("0100 1110 0100 vvvv");
+    define<Cpu, cpu68k_op_trapv<Cpu>, 4>("0100 1110 0111 0110");
     define<Cpu, DataModes>("0100 xxx 110 eeeeee", []<Mode mode>() {
         return Form{cpu68k_op_chk<Cpu, mode>, 10 + ea_clocks(WORD, mode)};
     });
