@@ -73,8 +73,10 @@ template <class Cpu, OpcodeHandler handler, u32 cost>
     Cpu::state.pc = pc;
     Cpu::state.cycle_count = cycle_count;
     handler(opcode);
-    const bool extra_ran = Cpu::DELAYS_INTERRUPTS && Cpu::state.opcode != opcode;
-    return {Cpu::state.pc, Cpu::state.cycle_count + (extra_ran ? base_cost<Cpu>() : cost)};
+    if (Cpu::DELAYS_INTERRUPTS && Cpu::state.opcode != opcode) [[unlikely]] {
+        return {Cpu::state.pc, Cpu::state.cycle_count + base_cost<Cpu>()};
+    }
+    return {Cpu::state.pc, Cpu::state.cycle_count + cost};
 }
 
 // Makes the current instruction end exactly on the run's target.
