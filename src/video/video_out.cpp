@@ -42,21 +42,17 @@ std::span<u16> frame_row(int row) {
     return std::span{host_frame_buffer}.subspan(row * VIDEO_MAX_WIDTH, VIDEO_MAX_WIDTH);
 }
 
-// Half of the codes are loaded singly and half are shifted out of a word. That shares the work
-// between the host's load units and its arithmetic ones.
+// The codes are shifted out of a word of eight, so that the host's loads are left for the colours,
+// and each colour goes straight into the vector that is stored.
 void look_up_colours(std::span<const u8> codes, std::span<u16> pixels) {
     std::size_t x = 0;
-    const auto colour = [&](int i) { return render_pixel_lut[codes[x + i]]; };
-    for (; x + 16 <= codes.size(); x += 16) {
+    for (; x + 8 <= codes.size(); x += 8) {
         const auto word = load_from<u64>(codes, x);
-        u16x8 left{};
-        for (int i = 0; i < 8; ++i) left[i] = render_pixel_lut[low_byte(word >> 8 * i)];
-        const u16x8 right = {colour(8),  colour(9),  colour(10), colour(11),
-                             colour(12), colour(13), colour(14), colour(15)};
-        std::memcpy(pixels.subspan(x, 8).data(), &left, sizeof left);
-        std::memcpy(pixels.subspan(x + 8, 8).data(), &right, sizeof right);
+        u16x8 colours;
+        for (int i = 0; i < 8; ++i) colours[i] = render_pixel_lut[low_byte(word >> 8 * i)];
+        std::memcpy(pixels.subspan(x, 8).data(), &colours, sizeof colours);
     }
-    for (; x < codes.size(); ++x) pixels[x] = colour(0);
+    for (; x < codes.size(); ++x) pixels[x] = render_pixel_lut[codes[x]];
 }
 
 }  // namespace
