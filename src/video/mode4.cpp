@@ -73,14 +73,71 @@ bool sprites_zoomed() {
     return vdp_mode2_has(VDP_MODE2_ZOOM_SPRITES) && !sys_is_mega_drive_family();
 }
 
-// A bit for each sprite that may cover the line, or ends the list: all are compared at once.
-u64 sprites_to_examine(u32 table, u8 line, u8 height, u8 end_marker) {
-    u64 sprites = 0;
-    for (int first = 0; first < SPRITE_COUNT; first += sizeof(u8x16)) {
-        const auto y = load_from<u8x16>(vdp_vram, table + first);
-        sprites |= u64{lane_bits(Pixels((line - y < height) | (y == end_marker)))} << first;
+// What decides which sprites cover which lines.
+struct SpriteLayout {
+    u32 table = 0, height = 0;  // no layout has a height of 0, so the first one is always new
+    int end_marker = 0;
+    std::array<u8, SPRITE_COUNT> y{};
+    bool operator==(const SpriteLayout&) const = default;
+};
+
+// A bit for each sprite that covers the line, by the line + 16. Covering the lines costs as much as
+// examining the table on a dozen of them, so a layout is covered once it has held for a line: one
+// that is rewritten under the beam is examined line by line.
+constexpr int SPRITE_LINES = 256 + 4 * TILE_SIZE;
+struct {
+    SpriteLayout layout;
+    bool covered;
+    std::array<u64, SPRITE_LINES + 1> lines;
+} sprite_cover;
+
+// The last 16 positions lie above the picture.
+u32 sprite_top(const SpriteLayout& layout, int sprite) { return u8(layout.y[sprite] + 16); }
+u32 line_in_sprite(const SpriteLayout& layout, int sprite, int line) {
+    return line + 16 - sprite_top(layout, sprite);
+}
+
+void cover_lines(const SpriteLayout& layout) {
+    auto& lines = sprite_cover.lines;
+    lines = {};
+    // Each sprite toggles its bit on its first line and on the line after its last.
+    for (int sprite = 0; sprite < SPRITE_COUNT && layout.y[sprite] != layout.end_marker; ++sprite) {
+        const u32 top = sprite_top(layout, sprite);
+        lines[top] ^= u64{1} << sprite;
+        lines[top + layout.height] ^= u64{1} << sprite;
     }
-    return sprites;
+    u64 covering = 0;
+    for (u64& sprites : lines) sprites = covering ^= sprites;
+    sprite_cover.covered = true;
+}
+
+// Examines the whole table for one line: all sprites are compared at once, and those that may
+// cover the line are then looked at one by one.
+u64 examine_sprites(const SpriteLayout& layout, int line) {
+    u64 candidates = 0;
+    for (int first = 0; first < SPRITE_COUNT; first += sizeof(u8x16)) {
+        const auto y = load_from<u8x16>(layout.y, first);
+        const Pixels ends = y == u8(layout.end_marker);
+        candidates |= u64{lane_bits(Pixels(u8(line) - y < u8(layout.height)) | ends)} << first;
+    }
+    u64 covering = 0;
+    for (; candidates; candidates &= candidates - 1) {
+        const int sprite = std::countr_zero(candidates);
+        if (layout.y[sprite] == layout.end_marker) break;
+        if (line_in_sprite(layout, sprite, line) < layout.height) covering |= u64{1} << sprite;
+    }
+    return covering;
+}
+
+u64 sprites_of_line(const SpriteLayout& layout, int line) {
+    if (layout != sprite_cover.layout) {
+        sprite_cover.layout = layout;
+        sprite_cover.covered = false;
+        return examine_sprites(layout, line);
+    }
+    if (!sprite_cover.covered) cover_lines(layout);
+    const u32 index = line + 16;
+    return index < SPRITE_LINES ? sprite_cover.lines[index] : 0;
 }
 
 void render_parse_sprites_m4(int line) {
@@ -91,23 +148,20 @@ void render_parse_sprites_m4(int line) {
 
     const int zoom = sprites_zoomed();
     const u32 height = (vdp_mode2_has(VDP_MODE2_LARGE_SPRITES) ? 2 * TILE_SIZE : TILE_SIZE) << zoom;
-    const int end_marker = video_out.view_h + 16;
+    const SpriteLayout layout{table, height, video_out.view_h + 16,
+                              load_from<std::array<u8, SPRITE_COUNT>>(vdp_vram, table)};
 
     SpriteLine& found = render_sprite_lines[(line + 1) & 1];
     int count = 0;
-    for (u64 rest = sprites_to_examine(table, line, height, end_marker); rest; rest &= rest - 1) {
-        const int sprite = std::countr_zero(rest);
-        const u8 y = vdp_vram[table + sprite];
-        if (y == end_marker) break;
-        // The last 16 positions lie above the picture.
-        const u32 row = line + 16 - u8(y + 16);
-        if (row >= height) continue;
+    for (u64 rest = sprites_of_line(layout, line); rest; rest &= rest - 1) {
         if (count == SPRITES_PER_LINE) {
             if (line >= 0 && line < video_out.view_h) {
                 vdp_sprite_status_pending = VDP_STATUS_OVERFLOW;
             }
             break;
         }
+        const int sprite = std::countr_zero(rest);
+        const u32 row = line_in_sprite(layout, sprite, line);
         const u32 entry = x_and_pattern + 2 * sprite;
         found[count++] = {u16(row >> zoom), vdp_vram[entry], vdp_vram[entry + 1], 0};
     }
