@@ -1,5 +1,6 @@
 // Mode 4: the Master System's one scrolling plane, with eight sprites on a line.
 #include <bit>
+#include <cstring>
 
 #include "video/render.h"
 #include "video/vdp_memory.h"
@@ -31,28 +32,61 @@ u32 name_row_address(u32 y) {
     return (HIGHEST_TALL_NAME_TABLE & mask) + y / TILE_SIZE % 32 * NAME_ROW_BYTES;
 }
 
-// After its last column, a row of the name table starts again.
-u16x8 eight_names(u32 row_address, u32 column) {
-    if (column + 8 <= COLUMNS) [[likely]] {
-        return load_from<u16x8>(vdp_vram, row_address + 2 * column);
+// A row of the name table serves eight lines, so it is decoded once for all of them: for each cell,
+// where the tile cache has its top row, and the bits that its codes share. After its last column
+// the row starts again, so it is decoded twice over and no line has to wrap.
+class DecodedRow {
+public:
+    void select(u32 address) {
+        if (address != address_ || render_vram_version != vram_version_) decode(address);
     }
-    const auto name = [=](u32 i) {
-        return vdp_vram_word(row_address + (column + i) % COLUMNS * 2);
-    };
-    return u16x8{name(0), name(1), name(2), name(3), name(4), name(5), name(6), name(7)};
-}
+
+    // Draws `count` cells from `first` on, each with this row of its tile.
+    void draw(int x, u32 first, int count, u32 row) const {
+        for (int cell = 0; cell < count; cell += 2) {
+            const u32 at = first + cell;
+            u32 rows;
+            std::memcpy(&rows, &top_rows_[at], sizeof rows);
+            rows ^= row | row << 16;
+            const Pixels colours =
+                join_rows(render_tile_cache[rows & 0xFFFF], render_tile_cache[rows >> 16]);
+            render_line.store(x + cell * TILE_SIZE,
+                              colours | join_rows(attributes_[at], attributes_[at + 1]));
+        }
+    }
+
+private:
+    void decode(u32 address) {
+        address_ = address;
+        vram_version_ = render_vram_version;
+        for (u32 column = 0; column < COLUMNS; column += 8) {
+            const auto names = load_from<u16x8>(vdp_vram, address + 2 * column);
+            const u16x8 flip = (names / NAME_VFLIP_M4 & 1) * (TILE_SIZE - 1);
+            const u16x8 mirrors = (names & NAME_HFLIP_M4) * (TILE_CACHE_MIRRORED / NAME_HFLIP_M4);
+            const u16x8 rows = mirrors | (names & NAME_TILE) * TILE_SIZE | flip;
+            const std::array<Pixels, 4> spread =
+                spread_attributes(names >> 7 & (PIXEL_SPRITE_PALETTE_M4 | PIXEL_PRIORITY_M4));
+            for (const u32 at : {column, column + COLUMNS}) {
+                std::memcpy(&top_rows_[at], &rows, sizeof rows);
+                std::memcpy(&attributes_[at], spread.data(), sizeof spread);
+            }
+        }
+    }
+
+    u32 address_ = ~0u;
+    u64 vram_version_ = 0;
+    std::array<u16, 2 * COLUMNS> top_rows_;
+    std::array<u64, 2 * COLUMNS> attributes_;
+};
+
+// The second serves the columns that do not scroll vertically.
+std::array<DecodedRow, 2> decoded_rows;
 
 // Draws the screen's columns from `first` up to `end`, out of line `y` of the plane.
-[[gnu::always_inline]] inline void draw_columns(int first, int end, u32 y, u32 hscroll) {
-    const u32 address = name_row_address(y);
-    for (int column = first; column < end; column += 8) {
-        const u16x8 names = eight_names(address, (column - hscroll / TILE_SIZE) % COLUMNS);
-        const u16x8 rows = (names / NAME_VFLIP_M4 & 1) * (TILE_SIZE - 1) ^ u16(y % TILE_SIZE);
-        const u16x8 mirrors = (names & NAME_HFLIP_M4) * (TILE_CACHE_MIRRORED / NAME_HFLIP_M4);
-        render_line.store_cells(column * TILE_SIZE + hscroll % TILE_SIZE,
-                                mirrors | (names & NAME_TILE) * TILE_SIZE | rows,
-                                names >> 7 & (PIXEL_SPRITE_PALETTE_M4 | PIXEL_PRIORITY_M4));
-    }
+void draw_columns(DecodedRow& cells, int first, int end, u32 y, u32 hscroll) {
+    cells.select(name_row_address(y));
+    cells.draw(first * TILE_SIZE + hscroll % TILE_SIZE, (first - hscroll / TILE_SIZE) % COLUMNS,
+               end - first, y % TILE_SIZE);
 }
 
 void render_draw_bg_m4(int line) {
@@ -63,9 +97,11 @@ void render_draw_bg_m4(int line) {
 
     // Nothing is fetched for the pixels that fine scrolling uncovers.
     render_line.store_row(0, 0);
-    draw_columns(0, FIRST_LOCKED_COLUMN, y, hscroll);
-    draw_columns(FIRST_LOCKED_COLUMN, COLUMNS,
-                 vdp_mode1_has(VDP_MODE1_LOCK_RIGHT_COLUMNS) ? line : y, hscroll);
+    if (!vdp_mode1_has(VDP_MODE1_LOCK_RIGHT_COLUMNS)) {
+        return draw_columns(decoded_rows[0], 0, COLUMNS, y, hscroll);
+    }
+    draw_columns(decoded_rows[0], 0, FIRST_LOCKED_COLUMN, y, hscroll);
+    draw_columns(decoded_rows[1], FIRST_LOCKED_COLUMN, COLUMNS, line, hscroll);
 }
 
 // The Mega Drive's VDP cannot zoom.
