@@ -42,14 +42,16 @@ std::span<u16> frame_row(int row) {
     return std::span{host_frame_buffer}.subspan(row * VIDEO_MAX_WIDTH, VIDEO_MAX_WIDTH);
 }
 
-// The codes are shifted out of a word of eight, so that the host's loads are left for the colours,
+// The codes are shifted out of two 32-bit words, so that the host's loads are left for the colours,
 // and each colour goes straight into the vector that is stored.
 void look_up_colours(std::span<const u8> codes, std::span<u16> pixels) {
     std::size_t x = 0;
     for (; x + 8 <= codes.size(); x += 8) {
-        const auto word = load_from<u64>(codes, x);
+        const auto words = load_from<std::array<u32, 2>>(codes, x);
         u16x8 colours;
-        for (int i = 0; i < 8; ++i) colours[i] = render_pixel_lut[low_byte(word >> 8 * i)];
+        for (int i = 0; i < 8; ++i) {
+            colours[i] = render_pixel_lut[low_byte(words[i / 4] >> 8 * (i % 4))];
+        }
         std::memcpy(pixels.subspan(x, 8).data(), &colours, sizeof colours);
     }
     for (; x < codes.size(); ++x) pixels[x] = render_pixel_lut[codes[x]];
