@@ -43,30 +43,41 @@ auto cache_row(auto name, auto row) {
     }
 }
 
+// Where a layer's pixels go, sixteen at a time: onto a line of their own, or merged at once into
+// plane B's when the layer covers the whole line.
+auto onto(LineBuffer& line) {
+    return [&line](int x, Pixels pixels) { line.store(x, pixels); };
+}
+
 template <bool DOUBLE_RES>
-void draw_pair(LineBuffer& line, int x, CellPair pair) {
-    for (const u32 name : {pair.names & 0xFFFF, pair.names >> 16}) {
-        line.store_row(x, render_tile_cache[cache_row<DOUBLE_RES>(name, pair.row)] |
-                              repeat_pixel(name_attributes(name)));
-        x += TILE_SIZE;
-    }
+void draw_pair(auto put, int x, CellPair pair) {
+    const auto cell = [&](u32 name) {
+        return render_tile_cache[cache_row<DOUBLE_RES>(name, pair.row)] |
+               repeat_pixel(name_attributes(name));
+    };
+    put(x, join_rows(cell(pair.names & 0xFFFF), cell(pair.names >> 16)));
 }
 
 // Draws the pair that `fetch` gives for each column, moved right by `fine` pixels.
 template <bool DOUBLE_RES>
-void draw_columns(LineBuffer& line, WindowClip clip, int fine, auto fetch) {
+void draw_columns(auto put, WindowClip clip, int fine, auto fetch) {
     int column = clip.left;
     for (; column + 4 <= clip.right; column += 4) {
         const CellPair a = fetch(column), b = fetch(column + 1);
         const CellPair c = fetch(column + 2), d = fetch(column + 3);
         const auto names = u16x8(u32x4{a.names, b.names, c.names, d.names});
         const u32x4 rows = {a.row, b.row, c.row, d.row};
-        line.store_cells(column * COLUMN_WIDTH + fine,
-                         cache_row<DOUBLE_RES>(names, u16x8(rows | rows << 16)),
-                         name_attributes(names));
+        const auto cells = u64x2(cache_row<DOUBLE_RES>(names, u16x8(rows | rows << 16)));
+        const std::array<Pixels, 4> spread = spread_attributes(name_attributes(names));
+        for (int i = 0; i < 4; ++i) {
+            const u32 both = cells[i / 2] >> i % 2 * 32;
+            const Pixels colours =
+                join_rows(render_tile_cache[both & 0xFFFF], render_tile_cache[both >> 16]);
+            put((column + i) * COLUMN_WIDTH + fine, colours | spread[i]);
+        }
     }
     for (; column < clip.right; ++column) {
-        draw_pair<DOUBLE_RES>(line, column * COLUMN_WIDTH + fine, fetch(column));
+        draw_pair<DOUBLE_RES>(put, column * COLUMN_WIDTH + fine, fetch(column));
     }
 }
 
@@ -81,17 +92,16 @@ public:
     }
 
     // Draws `count` columns, each with this row of its cells.
-    void draw(LineBuffer& line, int x, u32 first_column, u32 count, u32 row) const {
+    void draw(auto put, int x, u32 first_column, u32 count, u32 row) const {
         const u32 first = first_column & source_.column_mask;
         const auto top_rows = std::span{top_rows_}.subspan(first, count);
         const auto attributes = std::span{attributes_}.subspan(first, count);
-        const auto codes = line.span(x, count * COLUMN_WIDTH);
 #pragma GCC unroll 4
-        for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < count; ++i, x += COLUMN_WIDTH) {
             const u32 rows = top_rows[i] ^ (row | row << 16);
             const Pixels colours =
                 join_rows(render_tile_cache[rows & 0xFFFF], render_tile_cache[rows >> 16]);
-            store_to(codes, i * COLUMN_WIDTH, colours | attributes[i]);
+            put(x, colours | attributes[i]);
         }
     }
 
@@ -131,7 +141,7 @@ u32 left_edge_vscroll() {
 }
 
 template <bool DOUBLE_RES, bool COLUMN_SCROLL>
-void draw_plane(LineBuffer& buffer, Layer plane, WindowClip clip, int line) {
+void draw_plane(auto put, Layer plane, WindowClip clip, int line) {
     const u32 hscroll_entry = vdp_hscroll_base + (line & vdp_hscroll_line_mask) * PAIR_BYTES;
     const u32 hscroll = vdp_vram_word(hscroll_entry + 2 * plane);
     const int fine = hscroll % COLUMN_WIDTH, coarse = hscroll / COLUMN_WIDTH;
@@ -157,26 +167,26 @@ void draw_plane(LineBuffer& buffer, Layer plane, WindowClip clip, int line) {
             return CellPair{vdp_vram_pair(names + ((column - coarse) & column_mask) * PAIR_BYTES),
                             row};
         };
-        if (fine) draw_pair<DOUBLE_RES>(buffer, edge_x, fetch(edge_column, left_edge_vscroll()));
-        draw_columns<DOUBLE_RES>(buffer, clip, fine, [=](int column) {
+        if (fine) draw_pair<DOUBLE_RES>(put, edge_x, fetch(edge_column, left_edge_vscroll()));
+        draw_columns<DOUBLE_RES>(put, clip, fine, [=](int column) {
             return fetch(column, vdp_vsram[2 * column + plane]);
         });
     } else {
         const auto [names, row] = locate(vdp_vsram[plane]);
         DecodedRow<DOUBLE_RES>& cells = decoded_rows<DOUBLE_RES>[plane];
         cells.select(names, column_mask);
-        if (fine) cells.draw(buffer, edge_x, edge_column - coarse, 1, row);
-        cells.draw(buffer, edge_x + COLUMN_WIDTH, clip.left - coarse, clip.right - clip.left, row);
+        if (fine) cells.draw(put, edge_x, edge_column - coarse, 1, row);
+        cells.draw(put, edge_x + COLUMN_WIDTH, clip.left - coarse, clip.right - clip.left, row);
     }
 }
 
 template <bool DOUBLE_RES>
-void draw_window(WindowClip clip, int line) {
+void draw_window(auto put, WindowClip clip, int line) {
     constexpr u32 COLUMNS_H40 = 32, COLUMNS_H32 = 16;
     const u32 row_bytes = (vdp_h40() ? COLUMNS_H40 : COLUMNS_H32) * PAIR_BYTES;
     DecodedRow<DOUBLE_RES>& cells = decoded_rows<DOUBLE_RES>[WINDOW];
     cells.select(vdp_window_base + line / TILE_SIZE * row_bytes, COLUMNS_H40 - 1);
-    cells.draw(render_layer, clip.left * COLUMN_WIDTH, clip.left, clip.right - clip.left,
+    cells.draw(put, clip.left * COLUMN_WIDTH, clip.left, clip.right - clip.left,
                cell_row_in_field<DOUBLE_RES>(line % TILE_SIZE, vdp_odd_field));
 }
 
@@ -189,34 +199,44 @@ bool in_window_rows(int line) {
 // Plane A is in front, unless only plane B has priority. A cell's priority lights its whole area,
 // transparent pixels included.
 template <bool SHADOW>
-void merge_planes(int width) {
+Pixels merge_pixels(Pixels a, Pixels b) {
+    a &= s8(~PIXEL_SPRITE);
+    const Pixels opaque_b = b & ~transparent(b);
+    const Pixels b_shows = transparent(a) | (opaque_b > (a | s8(PIXEL_CRAM_ENTRY)));
+    Pixels merged = choose(b_shows, opaque_b, a);
+    if constexpr (SHADOW) merged |= ((a | b) >= s8(PIXEL_PRIORITY)) & s8(PIXEL_LIT);
+    return merged;
+}
+
+template <bool DOUBLE_RES, bool COLUMN_SCROLL, bool SHADOW>
+void draw_layers(int line) {
+    const int width = video_out.view_w;
+    const WindowClip whole_line{0, width / COLUMN_WIDTH, true};
+    const auto over_plane_b = [](int x, Pixels a) {
+        render_line.store(x, merge_pixels<SHADOW>(a, render_line.load(x)));
+    };
+
+    draw_plane<DOUBLE_RES, COLUMN_SCROLL>(onto(render_line), PLANE_B, whole_line, line);
+    if (in_window_rows(line) || !render_window_clip.plane_a.enabled) {
+        return draw_window<DOUBLE_RES>(over_plane_b, whole_line, line);
+    }
+    const WindowClip plane_a = render_window_clip.plane_a;
+    if (!render_window_clip.window.enabled) {
+        return draw_plane<DOUBLE_RES, COLUMN_SCROLL>(over_plane_b, PLANE_A, plane_a, line);
+    }
+    // Plane A's pairs may run under the window's edge, so both are drawn before they are merged.
+    draw_plane<DOUBLE_RES, COLUMN_SCROLL>(onto(render_layer), PLANE_A, plane_a, line);
+    draw_window<DOUBLE_RES>(onto(render_layer), render_window_clip.window, line);
     for (int x = 0; x < width; x += PIXELS_PER_VECTOR) {
-        const Pixels a = render_layer.load(x) & s8(~PIXEL_SPRITE), b = render_line.load(x);
-        const Pixels opaque_b = b & ~transparent(b);
-        const Pixels b_shows = transparent(a) | (opaque_b > (a | s8(PIXEL_CRAM_ENTRY)));
-        Pixels merged = choose(b_shows, opaque_b, a);
-        if constexpr (SHADOW) merged |= ((a | b) >= s8(PIXEL_PRIORITY)) & s8(PIXEL_LIT);
-        render_line.store(x, merged);
+        over_plane_b(x, render_layer.load(x));
     }
 }
 
 template <bool DOUBLE_RES, bool COLUMN_SCROLL>
 void render_draw_bg_m5(int line) {
     if (render_dirty_groups) render_expand_tiles_m5();
-    const int width = video_out.view_w;
-    const WindowClip whole_line{0, width / COLUMN_WIDTH, true};
-
-    draw_plane<DOUBLE_RES, COLUMN_SCROLL>(render_line, PLANE_B, whole_line, line);
-    if (in_window_rows(line) || !render_window_clip.plane_a.enabled) {
-        draw_window<DOUBLE_RES>(whole_line, line);
-    } else {
-        draw_plane<DOUBLE_RES, COLUMN_SCROLL>(render_layer, PLANE_A, render_window_clip.plane_a,
-                                              line);
-        if (render_window_clip.window.enabled) {
-            draw_window<DOUBLE_RES>(render_window_clip.window, line);
-        }
-    }
-    vdp_shadow_enabled() ? merge_planes<true>(width) : merge_planes<false>(width);
+    vdp_shadow_enabled() ? draw_layers<DOUBLE_RES, COLUMN_SCROLL, true>(line)
+                         : draw_layers<DOUBLE_RES, COLUMN_SCROLL, false>(line);
 }
 
 }  // namespace

@@ -55,16 +55,6 @@ public:
     void store(int x, Pixels pixels) { store_to(codes_, MARGIN + x, pixels); }
     void store_row(int x, u64 pixels) { store_to(codes_, MARGIN + x, pixels); }
 
-    // Eight cells side by side: rows of the tile cache, each with the bits that its codes share.
-    [[gnu::always_inline]] void store_cells(int x, u16x8 rows, u16x8 attributes) {
-        const auto two_cells = [rows = u64x2(rows)](int first) {
-            const u32 both = rows[first / 4] >> first % 4 * 16;
-            return join_rows(render_tile_cache[both & 0xFFFF], render_tile_cache[both >> 16]);
-        };
-        const std::array<Pixels, 4> spread = spread_attributes(attributes);
-        for (int i = 0; i < 4; ++i) store(x + i * PIXELS_PER_VECTOR, two_cells(2 * i) | spread[i]);
-    }
-
 private:
     alignas(64) std::array<u8, 512> codes_;
 };
