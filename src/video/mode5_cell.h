@@ -19,7 +19,7 @@ u32 cell_row_in_field(u32 row, u32 odd_field) {
 // These take one name or a vector of them.
 
 // Priority and palette, where a pixel code has them.
-auto name_attributes(auto name) { return name >> 9 & 0x70; }
+constexpr auto name_attributes(auto name) { return name >> 9 & 0x70; }
 
 // Which half of the tile cache the cell's rows come from.
 constexpr auto name_mirror_offset(auto name) {

@@ -126,6 +126,17 @@ constexpr auto ROW_ORDERS = [] {
     return orders;
 }();
 
+// A name's priority and palette in every lane, by the name's top bits: loading them costs less
+// than spreading them across a vector for each sprite.
+constexpr u32 NAME_ATTRIBUTE_SHIFT = 13;
+constexpr auto ATTRIBUTE_LANES = [] {
+    std::array<Pixels, 1 << (16 - NAME_ATTRIBUTE_SHIFT)> lanes{};
+    for (u32 i = 0; i < lanes.size(); ++i) {
+        lanes[i] = Pixels{} + s8(name_attributes(i << NAME_ATTRIBUTE_SHIFT));
+    }
+    return lanes;
+}();
+
 // Draws a sprite's leftmost `cells`.
 template <bool DOUBLE_RES, bool SHADOW>
 Pixels draw_sprite(LineBuffer& line, const SpriteLineEntry& sprite, int cells) {
@@ -138,7 +149,7 @@ Pixels draw_sprite(LineBuffer& line, const SpriteLineEntry& sprite, int cells) {
         return render_tile_cache[index + order.mirror_offset];
     };
 
-    const Pixels attributes = Pixels{} + s8(name_attributes(sprite.name));
+    const Pixels attributes = ATTRIBUTE_LANES[sprite.name >> NAME_ATTRIBUTE_SHIFT];
     Pixels collisions{};
     for (int cell = 0; cell < cells; cell += 2) {
         const Pixels colours = join_rows(cell_row(cell), cell_row(cell + 1) * (cell + 1 < cells));
