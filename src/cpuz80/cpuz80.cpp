@@ -66,13 +66,15 @@ void accept_nmi() {
 
 }  // namespace
 
-[[gnu::noinline]] void z80::cpuz80_accept_interrupt() {
+[[gnu::noinline]] bool z80::cpuz80_end_shadow_or_interrupt() {
+    if (std::exchange(cpu_z80.ei_shadow, 0) || !cpu_z80.irq_level || !cpu_z80.iff1) return false;
     leave_halt();
     cpu_z80.iff1 = cpu_z80.iff2 = 0;
     const u32 cycles = cpu_z80.im == 1   ? enter_mode_1()
                        : cpu_z80.im == 2 ? enter_mode_2()
                                          : enter_mode_0();
     add_cycles_after_access(cycles + ACKNOWLEDGE_CYCLES);
+    return true;
 }
 
 int bus_ack_z80_irq(int) { return -1; }

@@ -27,6 +27,8 @@ extern const HandlerTable cpuz80_table_dd;
 extern const HandlerTable cpuz80_table_fd;
 extern const HandlerTable cpuz80_table_xycb;  // for IX and IY alike
 
-void cpuz80_accept_interrupt();
+// Called between instructions while the interrupt line is held or an EI has just run. Returns
+// whether the interrupt was taken; if not, the instruction after an EI may now be interrupted.
+bool cpuz80_end_shadow_or_interrupt();
 
 }  // namespace z80

@@ -294,15 +294,14 @@ constinit const HandlerTable cpuz80_table_fd = table_for<IY>();
     const u32 outer_slice_end = std::exchange(slice_end, target);
     Progress progress;
     while (progress.cycles < target) {
-        if (cpu_z80.irq_level) [[unlikely]] {
-            if (cpu_z80.iff1 && !cpu_z80.ei_shadow) {
-                cpuz80_accept_interrupt();
+        // Both bytes are tested at once: the line is seldom held, and an EI's shadow is short.
+        if (cpu_z80.irq_level | cpu_z80.ei_shadow << 8) [[unlikely]] {
+            if (cpuz80_end_shadow_or_interrupt()) {
                 progress = {};
                 continue;
             }
         }
         progress.restate();
-        cpu_z80.ei_shadow = 0;
 
         // Testing for this prefix spares the short instructions behind it one of two jump tables.
         const u8 first = fetch_opcode();
