@@ -262,9 +262,10 @@ void execute() {
     // NOLINTEND(readability-braces-around-statements)
 }
 
-// A copy of what every instruction changes, taken after each one and stored back before the next.
-// That alters nothing, but it shows the compiler that the values can stay in host registers, and
-// spares each instruction the wait for the stores of the one before.
+// A copy of what every instruction changes, taken after each one. PC and R are stored back before
+// the next: that alters nothing, but it shows the compiler that they can stay in host registers,
+// and spares each instruction the wait for the stores of the one before. The clock is only read
+// here, and every handler already stores what it adds.
 struct Progress {
     u16 pc = cpu_z80.pc;
     u8 r = cpu_z80.r;
@@ -273,7 +274,6 @@ struct Progress {
     void restate() const {
         cpu_z80.pc = pc;
         cpu_z80.r = r;
-        cpu_z80.cycles = cycles;
     }
 };
 
