@@ -128,8 +128,8 @@ Shifted shift(u8 value) {
     u8 bit_in = 0;
     if (kind == RLC || kind == RRC) bit_in = bit_out;
     if (kind == RL || kind == RR) bit_in = carry();
-    if (kind == SRA) bit_in = value >> 7;
     if (kind == SLL) bit_in = 1;
+    if (kind == SRA) return {low_byte(value >> 1 | (value & 0x80)), bit_out};
     return {low_byte(left ? value << 1 | bit_in : value >> 1 | bit_in << 7), bit_out};
 }
 
