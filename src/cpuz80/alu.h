@@ -110,7 +110,7 @@ u8 add_to_pair(u16 right, u8 carry_in) {
     cpu_z80.wz = left + 1;
     pair<hl>() = static_cast<u16>(result);
     const u8 high_flags = z80_flags_add(high_byte(left), high_byte(right), result >> 8);
-    return (high_flags & ~flag_if(low_byte(result) != 0, CPUZ80_FLAG_Z)) |
+    return (high_flags & ~CPUZ80_FLAG_Z) | flag_if(static_cast<u16>(result) == 0, CPUZ80_FLAG_Z) |
            flag_if(subtracting, CPUZ80_FLAG_N);
 }
 
