@@ -38,14 +38,23 @@ inline void write_byte(u16 address, u8 data) {
     cpu_z80.write_mem(address, data);
 }
 
-// These two take the address by reference, as it may be a register.
+// These two take the address by reference, as it may be a register. Two plain accesses cannot
+// change what the other sees, so they share one test.
 inline u16 read_word(const u16& address) {
+    if (address + 1u < cpu_z80.plain_reads_end) [[likely]] {
+        return make_word(cpuz80_peek(address + 1), cpuz80_peek(address));
+    }
     const u8 low = read_byte(address);
     return make_word(read_byte(address + 1), low);
 }
 
 template <Pair source>
 void write_pair(const u16& address) {
+    if (const u16 low = address; low + 1u < cpu_z80.plain_writes_end) [[likely]] {
+        const u16 value = pair<source>();
+        cpuz80_poke(low, low_byte(value));
+        return cpuz80_poke(low + 1, high_byte(value));
+    }
     write_byte(address, low_half(pair<source>()));
     write_byte(address + 1, high_half(pair<source>()));
 }
