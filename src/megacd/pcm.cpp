@@ -1,8 +1,11 @@
 // The PCM chip, run up to the time of each access.
 #include "megacd/pcm.h"
 
+#include <array>
+
 #include "common/state_stream.h"
 #include "common/timing.h"
+#include "common/vectors.h"
 #include "cpu68k/cpu68k.h"
 #include "megacd/registers.h"
 #include "megacd/stereo_output.h"
@@ -35,44 +38,110 @@ constexpr u32 FRACTION_BITS = 11;
 constexpr u32 NOMINAL_CLOCK_RATE = 50'000'000;
 constexpr u8 LOOP_MARKER = 0xFF;
 
-// Samples are sign and magnitude, with the sign bit set for positive. A loop marker is silent.
-constexpr auto SAMPLE_VALUES = [] {
-    std::array<s8, 256> values{};
-    for (int byte = 0; byte < LOOP_MARKER; ++byte) values[byte] = byte & 0x80 ? byte & 0x7F : -byte;
-    return values;
-}();
-
 bool is_playing(u32 channel) { return pcm.on >> channel & 1; }
 
 u16 wave_address(const McdPcmChannel& channel) { return channel.addr >> FRACTION_BITS; }
 
-// Jumping to the loop start takes the place of that sample's step.
-s32 next_sample(McdPcmChannel& channel) {
-    u8 byte = pcm.wave_ram[wave_address(channel)];
-    if (byte == LOOP_MARKER) {
-        channel.addr = channel.loop_start << FRACTION_BITS;
-        byte = pcm.wave_ram[channel.loop_start];
-    } else {
-        channel.addr += channel.step;
+// The eight channels side by side, a lane each. Nothing that they read changes while the chip runs
+// between two accesses, so a channel that is off is one that neither moves nor sounds.
+using u32x8 [[gnu::vector_size(32)]] = u32;
+using s32x4 [[gnu::vector_size(16)]] = s32;
+
+struct Voices {
+    u32x8 addr;
+    u32x8 step;
+    s16x8 env;
+    s16x8 left_gain, right_gain;
+    u16x8 playing;
+};
+
+Voices voices_of_channels() {
+    Voices voices{};
+    for (u32 index = 0; index < MCDPCM_CHANNELS; ++index) {
+        const McdPcmChannel& channel = pcm.channels[index];
+        voices.addr[index] = channel.addr;
+        if (!is_playing(index)) continue;
+        voices.step[index] = channel.step;
+        voices.env[index] = channel.env;
+        voices.left_gain[index] = low_nibble(channel.pan);
+        voices.right_gain[index] = high_nibble(channel.pan);
+        voices.playing[index] = 0xFFFF;
     }
-    return SAMPLE_VALUES[byte];
+    return voices;
 }
 
-std::array<s32, 2> mix_channels() {
-    s32 left = 0, right = 0;
+void store_positions(const Voices& voices) {
     for (u32 index = 0; index < MCDPCM_CHANNELS; ++index) {
-        if (!is_playing(index)) continue;
-        McdPcmChannel& channel = pcm.channels[index];
-        const s32 level = next_sample(channel) * channel.env;
-        left += level * low_nibble(channel.pan) >> 5;
-        right += level * high_nibble(channel.pan) >> 5;
+        pcm.channels[index].addr = voices.addr[index];
     }
-    return {left, right};
+}
+
+u16x8 wave_bytes(const Voices& voices) {
+    constexpr u32 WAVE_ADDRESS_MASK = MCDPCM_WAVE_RAM_SIZE - 1;
+    const u32x8 addresses = voices.addr >> FRACTION_BITS & WAVE_ADDRESS_MASK;
+    u16x8 bytes;
+    for (u32 index = 0; index < MCDPCM_CHANNELS; ++index) {
+        bytes[index] = pcm.wave_ram[addresses[index]];
+    }
+    return bytes;
+}
+
+// Jumping to the loop start takes the place of that sample's step.
+[[gnu::noinline]] void jump_to_loop_starts(Voices& voices, u16x8& bytes, u16x8 markers) {
+    for (u32 index = 0; index < MCDPCM_CHANNELS; ++index) {
+        if (!markers[index]) continue;
+        const u16 loop_start = pcm.channels[index].loop_start;
+        voices.addr[index] = loop_start << FRACTION_BITS;
+        bytes[index] = pcm.wave_ram[loop_start];
+    }
+}
+
+// Samples are sign and magnitude, with the sign bit set for positive. A loop marker is silent.
+s16x8 sample_values(u16x8 bytes) {
+    constexpr u16 SIGN = 0x80;
+    const auto magnitude = s16x8(bytes & (SIGN - 1));
+    const auto negative = s16x8((bytes & SIGN) == 0);
+    return ((magnitude ^ negative) - negative) & s16x8(bytes != LOOP_MARKER);
+}
+
+// Each channel's share is rounded down on its own. Its level has 15 bits and the gain 4, so the
+// share is taken apart at the rounding point to stay within 16 bits.
+constexpr int SHARE_SHIFT = 5;
+
+s16x8 shares(s16x8 levels, s16x8 gains) {
+    constexpr s16 BELOW_ROUNDING = (1 << SHARE_SHIFT) - 1;
+    return (levels >> SHARE_SHIFT) * gains + ((levels & BELOW_ROUNDING) * gains >> SHARE_SHIFT);
+}
+
+// The sum of each side's eight lanes.
+std::array<s32, 2> sums_of_lanes(s16x8 left, s16x8 right) {
+    const auto pairs = [](s16x8 lanes) {
+        return (s32x4(u32x4(lanes) << 16) >> 16) + (s32x4(lanes) >> 16);
+    };
+    const s32x4 l = pairs(left), r = pairs(right);
+    const s32x4 halves =
+        __builtin_shufflevector(l, r, 0, 4, 1, 5) + __builtin_shufflevector(l, r, 2, 6, 3, 7);
+    const s32x4 sums = halves + __builtin_shufflevector(halves, halves, 2, 3, 0, 1);
+    return {sums[0], sums[1]};
+}
+
+std::array<s32, 2> mix_channels(Voices& voices) {
+    u16x8 bytes = wave_bytes(voices);
+    const u16x8 markers = (bytes == LOOP_MARKER) & voices.playing;
+    voices.addr += voices.step;
+    if (any_set(markers)) [[unlikely]] {
+        jump_to_loop_starts(voices, bytes, markers);
+    }
+
+    const s16x8 levels = sample_values(bytes) * voices.env;
+    return sums_of_lanes(shares(levels, voices.left_gain), shares(levels, voices.right_gain));
 }
 
 void mcdpcm_render(u32 count) {
     if (pcm.enable) {
-        for (u32 time = 0; time < count; ++time) Output::put(pcm.out, time, mix_channels());
+        Voices voices = voices_of_channels();
+        for (u32 time = 0; time < count; ++time) Output::put(pcm.out, time, mix_channels(voices));
+        store_positions(voices);
     } else {
         Output::put(pcm.out, 0, {});
     }
