@@ -173,7 +173,7 @@ struct Map {
 // What the map shows at eight positions.
 struct Samples {
     u32 pixels;
-    bool read_target;  // some of this was read from the row that it is to be drawn in
+    u16x8 reads_target;  // the lanes that read from the row that they are to be drawn in
 };
 
 template <u16 stamp_width>
@@ -182,7 +182,7 @@ template <u16 stamp_width>
     const u16x8 entries = map.entries(indices) & u16x8(((x | y) & map.outside) == 0);
     const u16x8 stamps = entries & ENTRY_STAMP;
     const auto entry_in_target = map.rows_holding(indices) == target_row;
-    if (!any_set(stamps)) return {0, any_set(entry_in_target)};
+    if (!any_set(stamps)) return {0, u16x8(entry_in_target)};
 
     const u16x8 half_turn = lanes_with_bit(entries, ENTRY_HALF_TURN_BIT);
     const u16x8 quarter_turn = lanes_with_bit(entries, ENTRY_QUARTER_TURN_BIT);
@@ -203,7 +203,7 @@ template <u16 stamp_width>
         const u64 row = load_row(lane(rows, column));
         pixels |= std::rotr(row, lane(distances, column) % 64) & column_bits(column, column + 1);
     }
-    return {pixels, any_set(entry_in_target | (rows == target_row))};
+    return {pixels, u16x8(entry_in_target | (rows == target_row))};
 }
 
 // All four bits of each pixel that is not of colour 0.
@@ -256,7 +256,7 @@ template <u16 stamp_width>
     for (s32 columns_left = first + line_width(); columns_left > 0; columns_left -= CELL_WIDTH) {
         if (columns_left < s32{CELL_WIDTH}) bits &= column_bits(0, columns_left);
         const Samples samples = sample<stamp_width>(map, x.pixels(), y.pixels(), row);
-        if (samples.read_target) [[unlikely]] {
+        if (any_set(samples.reads_target)) [[unlikely]] {
             draw_pixel_by_pixel<stamp_width>(x.pixels(), y.pixels(), row, bits);
         } else {
             write_row(row, samples.pixels, bits, mode);
