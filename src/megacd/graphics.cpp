@@ -150,9 +150,13 @@ struct Map {
     }
 
     u16x8 entries(u16x8 indices) const {
-        // Eight neighbouring pixels mostly lie in one stamp, whose entry is then read once.
-        const u16 first = lane(indices, 0);
-        if (!any_set(indices != first)) return entry_at(first) + u16x8{};
+        // Eight neighbouring pixels lie in one or two stamps, nearly always: those of the first
+        // and the last. Choosing between the two without a branch keeps the loop predictable.
+        const u16 first = lane(indices, 0), last = lane(indices, CELL_WIDTH - 1);
+        const u16x8 in_first = indices == first, in_last = indices == last;
+        if (!any_set(~(in_first | in_last))) [[likely]] {
+            return (in_first & entry_at(first)) | (~in_first & entry_at(last));
+        }
 
         u16x8 entries{};
         for (u32 column = 0; column < CELL_WIDTH; ++column) {
