@@ -245,11 +245,8 @@ Coordinate trace_coordinate(u32 offset, u32 first) {
     return {start, static_cast<u32>(static_cast<s16>(read_word(gfx.trace + offset + 4))), first};
 }
 
-template <u16 stamp_width>
+template <u16 stamp_width, PriorityMode mode>
 [[gnu::flatten]] void draw_line() {
-    const PriorityMode mode = mcd_priority_mode();
-    if (mode == PRIORITY_PROHIBITED) return;
-
     const Map map;
     const u32 first = gfx.buffer_start % CELL_WIDTH;
     const u32 rows_per_column = (gfx.buffer_offset + CELL_WIDTH - 1) / CELL_WIDTH;
@@ -272,12 +269,22 @@ template <u16 stamp_width>
     }
 }
 
+template <u16 stamp_width>
+void draw_line_in_priority_mode() {
+    switch (mcd_priority_mode()) {
+        case PRIORITY_OFF: return draw_line<stamp_width, PRIORITY_OFF>();
+        case PRIORITY_UNDERWRITE: return draw_line<stamp_width, PRIORITY_UNDERWRITE>();
+        case PRIORITY_OVERWRITE: return draw_line<stamp_width, PRIORITY_OVERWRITE>();
+        case PRIORITY_PROHIBITED: return;
+    }
+}
+
 void draw_lines(u32 count) {
     for (; count > 0; --count) {
         if (mcd_byte(MCD_BYTE_STAMP_SIZE) & SIZE_LARGE_STAMPS) {
-            draw_line<LARGE_STAMP_WIDTH>();
+            draw_line_in_priority_mode<LARGE_STAMP_WIDTH>();
         } else {
-            draw_line<SMALL_STAMP_WIDTH>();
+            draw_line_in_priority_mode<SMALL_STAMP_WIDTH>();
         }
         gfx.trace = (gfx.trace + TRACE_VECTOR_SIZE) % WORDRAM_SIZE;
         gfx.buffer_start += CELL_WIDTH;
