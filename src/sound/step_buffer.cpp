@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
-#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -46,6 +50,37 @@ alignas(16) constexpr auto whole_kernel = [] {
     return kernel;
 }();
 
+using s16x8 [[gnu::vector_size(16)]] = s16;
+using s32x4 [[gnu::vector_size(16)]] = s32;
+
+// Each 32-bit lane of a step's taps blends two phases: the kernel's pairs lie side by side here,
+// to be multiplied by the pair of shares and summed in one go.
+constexpr int PAIRS_PER_VECTOR = 4;
+
+alignas(16) constexpr auto paired_kernel = [] {
+    std::array<std::array<s16, 2 * KERNEL_TAPS>, KERNEL_PHASES> kernel{};
+    for (int phase = 0; phase < KERNEL_PHASES; ++phase) {
+        for (int tap = 0; tap < KERNEL_TAPS; ++tap) {
+            kernel[phase][2 * tap] = whole_kernel[phase][tap];
+            kernel[phase][2 * tap + 1] = whole_kernel[phase + 1][tap];
+        }
+    }
+    return kernel;
+}();
+
+// One instruction on SSE2. Elsewhere the compiler finds its own way.
+s32x4 multiply_add_pairs(s16x8 a, s16x8 b) {
+#if defined(__SSE2__)
+    return s32x4(_mm_madd_epi16(__m128i(a), __m128i(b)));
+#else
+    s32x4 sums;
+    for (int i = 0; i < PAIRS_PER_VECTOR; ++i) {
+        sums[i] = a[2 * i] * b[2 * i] + a[2 * i + 1] * b[2 * i + 1];
+    }
+    return sums;
+#endif
+}
+
 constexpr std::size_t sample_index(u64 position) { return position >> STEPBUF_FRAC_BITS; }
 
 constexpr bool fits_16_bits(s64 value) { return value == static_cast<s16>(value); }
@@ -55,21 +90,35 @@ constexpr s16 saturate(s64 value) {
     return static_cast<s16>(std::clamp<s64>(value, Limits::min(), Limits::max()));
 }
 
-// Shares a step between the two phases of the kernel that its position lies between. The
-// unsigned shift keeps the compiler from widening the shares, which would make slower vector code.
+// The kernel at `phase` times `early`, plus the next phase's times `late`.
+void add_taps(std::span<s64> taps, std::size_t phase, s32 early, s32 late) {
+    for (int tap = 0; tap < KERNEL_TAPS; ++tap) {
+        taps[tap] +=
+            whole_kernel[phase][tap] * s64{early} + whole_kernel[phase + 1][tap] * s64{late};
+    }
+}
+
+void add_taps(std::span<s32> taps, std::size_t phase, s16 early, s16 late) {
+    const s16x8 shares = {early, late, early, late, early, late, early, late};
+    for (int tap = 0; tap < KERNEL_TAPS; tap += PAIRS_PER_VECTOR) {
+        s16x8 pairs;
+        s32x4 sums;
+        std::memcpy(&pairs, &paired_kernel[phase][2 * tap], sizeof pairs);
+        std::memcpy(&sums, &taps[tap], sizeof sums);
+        sums += multiply_add_pairs(pairs, shares);
+        std::memcpy(&taps[tap], &sums, sizeof sums);
+    }
+}
+
+// Shares a step between the two phases of the kernel that its position lies between.
 template <class Sum, class Height>
 void spread_step(std::span<Sum> sums, u64 position, Height delta) {
     const u64 fine_phase = position >> (STEPBUF_FRAC_BITS - KERNEL_PHASE_BITS - BLEND_BITS);
     const std::size_t phase = (fine_phase >> BLEND_BITS) % KERNEL_PHASES;
     const auto blend = static_cast<Sum>(fine_phase % (1 << BLEND_BITS));
-    const auto late = static_cast<Height>(std::make_unsigned_t<Sum>(delta * blend) >> BLEND_BITS);
+    const auto late = static_cast<Height>(delta * blend >> BLEND_BITS);
     const auto early = static_cast<Height>(delta - late);
-
-    const auto taps = sums.subspan(sample_index(position), KERNEL_TAPS);
-    for (int tap = 0; tap < KERNEL_TAPS; ++tap) {
-        taps[tap] +=
-            whole_kernel[phase][tap] * Sum{early} + whole_kernel[phase + 1][tap] * Sum{late};
-    }
+    add_taps(sums.subspan(sample_index(position), KERNEL_TAPS), phase, early, late);
 }
 
 template <class Emit>
