@@ -86,18 +86,14 @@ void audio_reset_chips() {
 
 int audio_produce_frame() {
     const int count = audio_close_chip_frame();
-    const auto left = std::span{host_audio_buffer};
-    const auto right = left.subspan(1);
-
-    stepbuf_read_interleaved(left, left_buffer, count);
-    stepbuf_read_interleaved(right, right_buffer, count);
+    stepbuf_read_stereo(host_audio_buffer, {left_buffer, right_buffer}, count);
 
     if (sys_is_mega_cd()) {
         audio_hook_mcd_render(count);
-        stepbuf_mix_interleaved(left, &audio.buffers[AUDIO_BUF_PCM_LEFT], count);
-        stepbuf_mix_interleaved(right, &audio.buffers[AUDIO_BUF_PCM_RIGHT], count);
-        stepbuf_mix_interleaved(left, &audio.buffers[AUDIO_BUF_CDDA_LEFT], count);
-        stepbuf_mix_interleaved(right, &audio.buffers[AUDIO_BUF_CDDA_RIGHT], count);
+        for (const int source : {AUDIO_BUF_PCM_LEFT, AUDIO_BUF_CDDA_LEFT}) {
+            stepbuf_mix_stereo(host_audio_buffer,
+                               {&audio.buffers[source], &audio.buffers[source + 1]}, count);
+        }
     }
     return count;
 }

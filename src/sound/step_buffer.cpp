@@ -121,16 +121,6 @@ void spread_step(std::span<Sum> sums, u64 position, Height delta) {
     add_taps(sums.subspan(sample_index(position), KERNEL_TAPS), phase, early, late);
 }
 
-template <class Emit>
-void integrate(StepBuffer* buffer, int count, Emit emit) {
-    s64 integrator = buffer->integrator;
-    for (int i = 0; i < count; ++i) {
-        const s64 sample = emit(i, integrator >> STEPBUF_SCALE_BITS);
-        integrator += buffer->deltas[i] - (sample << HIGH_PASS_SHIFT);
-    }
-    buffer->integrator = integrator;
-}
-
 void stepbuf_discard(StepBuffer* buffer, int count) {
     const int ready = stepbuf_samples_ready(buffer);
     count = std::min(count, ready);
@@ -138,6 +128,23 @@ void stepbuf_discard(StepBuffer* buffer, int count) {
 
     const auto pending = std::span{buffer->deltas}.first(ready + STEPBUF_TAIL);
     std::fill(std::shift_left(pending.begin(), pending.end(), count), pending.end(), 0);
+}
+
+// Each sample waits for the one before on its side: the two sides together take hardly longer
+// than one.
+template <class Emit>
+void integrate(StepBufferPair buffers, int count, Emit emit) {
+    std::array<s64, 2> integrators = {buffers[0]->integrator, buffers[1]->integrator};
+    for (int i = 0; i < count; ++i) {
+        for (int side = 0; side < 2; ++side) {
+            const s64 sample = emit(2 * i + side, integrators[side] >> STEPBUF_SCALE_BITS);
+            integrators[side] += buffers[side]->deltas[i] - (sample << HIGH_PASS_SHIFT);
+        }
+    }
+    for (int side = 0; side < 2; ++side) {
+        buffers[side]->integrator = integrators[side];
+        stepbuf_discard(buffers[side], count);
+    }
 }
 
 }  // namespace
@@ -203,21 +210,19 @@ int stepbuf_clocks_for_samples(const StepBuffer* buffer, int count) {
     return static_cast<int>((needed - buffer->origin + buffer->ratio - 1) / buffer->ratio);
 }
 
-void stepbuf_read_interleaved(std::span<s16> out, StepBuffer* buffer, int count) {
-    integrate(buffer, count, [out](int i, s64 sample) {
+void stepbuf_read_stereo(std::span<s16> out, StepBufferPair buffers, int count) {
+    integrate(buffers, count, [out](int i, s64 sample) {
         if (!fits_16_bits(sample)) [[unlikely]] {
             sample = saturate(sample);
         }
-        out[2 * i] = static_cast<s16>(sample);
+        out[i] = static_cast<s16>(sample);
         return sample;
     });
-    stepbuf_discard(buffer, count);
 }
 
-void stepbuf_mix_interleaved(std::span<s16> out, StepBuffer* buffer, int count) {
-    integrate(buffer, count, [out](int i, s64 sample) {
-        out[2 * i] = saturate(out[2 * i] + sample);
+void stepbuf_mix_stereo(std::span<s16> out, StepBufferPair buffers, int count) {
+    integrate(buffers, count, [out](int i, s64 sample) {
+        out[i] = saturate(out[i] + sample);
         return sample;
     });
-    stepbuf_discard(buffer, count);
 }

@@ -54,6 +54,9 @@ void stepbuf_advance(StepBuffer* buffer, u32 clocks);
 int stepbuf_samples_ready(const StepBuffer* buffer);
 int stepbuf_clocks_for_samples(const StepBuffer* buffer, int count);
 
-// Both take finished samples out of the buffer, into every second element of `out`.
-void stepbuf_read_interleaved(std::span<s16> out, StepBuffer* buffer, int count);
-void stepbuf_mix_interleaved(std::span<s16> out, StepBuffer* buffer, int count);
+// The left and right buffers of a stereo source.
+using StepBufferPair = std::array<StepBuffer*, 2>;
+
+// Both take finished samples out of the pair, into `out`, left and right in turn.
+void stepbuf_read_stereo(std::span<s16> out, StepBufferPair buffers, int count);
+void stepbuf_mix_stereo(std::span<s16> out, StepBufferPair buffers, int count);

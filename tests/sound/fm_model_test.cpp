@@ -50,11 +50,8 @@ public:
 
         const Sound sound = rig.run_frames(1);
         std::vector<s16> expected(2 * sound.size());
-        for (int side = 0; side < 2; ++side) {
-            stepbuf_advance(&buffers_[side], sys_clocks_per_frame());
-            stepbuf_read_interleaved(std::span{expected}.subspan(side), &buffers_[side],
-                                     sound.size());
-        }
+        for (StepBuffer& buffer : buffers_) stepbuf_advance(&buffer, sys_clocks_per_frame());
+        stepbuf_read_stereo(expected, {&buffers_[0], &buffers_[1]}, sound.size());
 
         const Bytes block = rig.save();
         ASSERT_EQ(block.size(), sizeof model + STATE_PSG_SIZE);

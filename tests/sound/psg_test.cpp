@@ -181,11 +181,8 @@ TEST(Psg, PlaysAsItsPlainModelDoes) {
             const Sound sound = rig.run_frames(1);
             model.close_frame(sys_clocks_per_frame());
             std::vector<s16> expected(2 * sound.size());
-            for (int side = 0; side < 2; ++side) {
-                stepbuf_advance(&buffers[side], sys_clocks_per_frame());
-                stepbuf_read_interleaved(std::span{expected}.subspan(side), &buffers[side],
-                                         sound.size());
-            }
+            for (StepBuffer& buffer : buffers) stepbuf_advance(&buffer, sys_clocks_per_frame());
+            stepbuf_read_stereo(expected, {&buffers[0], &buffers[1]}, sound.size());
             for (std::size_t i = 0; i < sound.size(); ++i) {
                 ASSERT_EQ(sound[i].left, expected[2 * i]) << frame << ' ' << i;
                 ASSERT_EQ(sound[i].right, expected[2 * i + 1]) << frame << ' ' << i;
