@@ -2,6 +2,7 @@
 #include "sound/ym2612_operators.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -9,8 +10,13 @@
 
 namespace {
 
-constexpr int PHASE_FRACTION_BITS = 10;
 constexpr int PHASE_BITS = 20;
+
+// An oscillator's phase and step fill the top bits of a word, so that the sine's index is the top
+// ten and wraps round by itself.
+constexpr int WORD_BITS = 32;
+constexpr int PHASE_SHIFT = WORD_BITS - PHASE_BITS;
+constexpr int SINE_INDEX_SHIFT = WORD_BITS - std::countr_zero(FM_SINE_SIZE);
 
 constexpr u32 LEVEL_TABLE_SIZE = 13 * FM_ATTENUATION_PER_OCTAVE;
 constexpr u32 ATTENUATION_PER_ENVELOPE_STEP = 8;
@@ -25,13 +31,18 @@ constexpr const s16* levels_from(u32 attenuation) {
     return &ym2612_level_table[attenuation * ATTENUATION_PER_ENVELOPE_STEP];
 }
 
+// A modulating input moves the sine's index by half its value.
+constexpr u32 modulation(s32 input) { return static_cast<u32>(input >> 1) << SINE_INDEX_SHIFT; }
+
 struct Oscillator {
     u32 phase, step;
     const s16* levels;  // the level table from the operator's attenuation on
 
     bool is_quiet() const { return levels == levels_from(ENVELOPE_QUIET); }
-    s32 at(u32 sine_index) const { return levels[ym2612_sine_table[sine_index % FM_SINE_SIZE]]; }
-    s32 modulated_by(s32 input) const { return at((phase >> PHASE_FRACTION_BITS) + (input >> 1)); }
+    s32 at(u32 moved_phase) const {
+        return levels[ym2612_sine_table[moved_phase >> SINE_INDEX_SHIFT]];
+    }
+    s32 modulated_by(s32 input) const { return at(phase + modulation(input)); }
 };
 
 struct Stretch {
@@ -64,12 +75,12 @@ struct FeedbackLoop {
         op = stretch.ops[YM2612_OP1];
         samples_left = stretch.samples;
         // No feedback is a shift clean out of the phase.
-        shift = stretch.feedback ? stretch.feedback : PHASE_BITS;
+        shift = stretch.feedback ? stretch.feedback + PHASE_SHIFT : WORD_BITS;
     }
 
     s16 next_sample() {
-        const u32 fed_back = op.phase + ((older + newer) << shift);
-        older = std::exchange(newer, op.at(fed_back >> PHASE_FRACTION_BITS));
+        const auto fed_back = static_cast<u32>(u64{static_cast<u32>(older + newer)} << shift);
+        older = std::exchange(newer, op.at(op.phase + fed_back));
         op.phase += op.step;
         return static_cast<s16>(older);
     }
@@ -180,7 +191,8 @@ void ym2612_add_stretch(int index, const Ym2612PerOperator& steps, u32 am, u32 s
     for (int op = 0; op < YM2612_OPERATORS; ++op) {
         Ym2612Slot& slot = channel.slots[op];
         const u32 attenuation = std::min(slot.env_out + (slot.am_enabled ? am : 0), ENVELOPE_QUIET);
-        stretch.ops[op] = {slot.phase, steps[op], levels_from(attenuation)};
+        stretch.ops[op] = {slot.phase << PHASE_SHIFT, steps[op] << PHASE_SHIFT,
+                           levels_from(attenuation)};
         slot.phase += steps[op] * samples;
     }
     stretch.samples = samples;
