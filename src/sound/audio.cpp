@@ -90,10 +90,11 @@ int audio_produce_frame() {
 
     if (sys_is_mega_cd()) {
         audio_hook_mcd_render(count);
-        for (const int source : {AUDIO_BUF_PCM_LEFT, AUDIO_BUF_CDDA_LEFT}) {
-            stepbuf_mix_stereo(host_audio_buffer,
-                               {&audio.buffers[source], &audio.buffers[source + 1]}, count);
-        }
+        stepbuf_mix_stereo(
+            host_audio_buffer,
+            {&audio.buffers[AUDIO_BUF_PCM_LEFT], &audio.buffers[AUDIO_BUF_PCM_RIGHT],
+             &audio.buffers[AUDIO_BUF_CDDA_LEFT], &audio.buffers[AUDIO_BUF_CDDA_RIGHT]},
+            count);
     }
     return count;
 }

@@ -130,20 +130,25 @@ void stepbuf_discard(StepBuffer* buffer, int count) {
     std::fill(std::shift_left(pending.begin(), pending.end(), count), pending.end(), 0);
 }
 
-// Each sample waits for the one before on its side: the two sides together take hardly longer
-// than one.
-template <class Emit>
-void integrate(StepBufferPair buffers, int count, Emit emit) {
-    std::array<s64, 2> integrators = {buffers[0]->integrator, buffers[1]->integrator};
+// Each sample waits for the one before in its buffer: several buffers together take hardly longer
+// than one. `emit` is given a sample of each, and the high-pass follows what it leaves there.
+template <std::size_t buffer_count, class Emit>
+void integrate(StereoBuffers<buffer_count> buffers, int count, Emit emit) {
+    std::array<s64, buffer_count> integrators;
+    for (std::size_t k = 0; k < buffer_count; ++k) integrators[k] = buffers[k]->integrator;
     for (int i = 0; i < count; ++i) {
-        for (int side = 0; side < 2; ++side) {
-            const s64 sample = emit(2 * i + side, integrators[side] >> STEPBUF_SCALE_BITS);
-            integrators[side] += buffers[side]->deltas[i] - (sample << HIGH_PASS_SHIFT);
+        std::array<s64, buffer_count> samples;
+        for (std::size_t k = 0; k < buffer_count; ++k) {
+            samples[k] = integrators[k] >> STEPBUF_SCALE_BITS;
+        }
+        emit(i, samples);
+        for (std::size_t k = 0; k < buffer_count; ++k) {
+            integrators[k] += buffers[k]->deltas[i] - (samples[k] << HIGH_PASS_SHIFT);
         }
     }
-    for (int side = 0; side < 2; ++side) {
-        buffers[side]->integrator = integrators[side];
-        stepbuf_discard(buffers[side], count);
+    for (std::size_t k = 0; k < buffer_count; ++k) {
+        buffers[k]->integrator = integrators[k];
+        stepbuf_discard(buffers[k], count);
     }
 }
 
@@ -210,19 +215,23 @@ int stepbuf_clocks_for_samples(const StepBuffer* buffer, int count) {
     return static_cast<int>((needed - buffer->origin + buffer->ratio - 1) / buffer->ratio);
 }
 
-void stepbuf_read_stereo(std::span<s16> out, StepBufferPair buffers, int count) {
-    integrate(buffers, count, [out](int i, s64 sample) {
-        if (!fits_16_bits(sample)) [[unlikely]] {
-            sample = saturate(sample);
+void stepbuf_read_stereo(std::span<s16> out, StereoBuffers<2> source, int count) {
+    integrate(source, count, [out](int i, std::array<s64, 2>& samples) {
+        for (const int side : {0, 1}) {
+            s64& sample = samples[side];
+            if (!fits_16_bits(sample)) [[unlikely]] {
+                sample = saturate(sample);
+            }
+            out[2 * i + side] = static_cast<s16>(sample);
         }
-        out[i] = static_cast<s16>(sample);
-        return sample;
     });
 }
 
-void stepbuf_mix_stereo(std::span<s16> out, StepBufferPair buffers, int count) {
-    integrate(buffers, count, [out](int i, s64 sample) {
-        out[i] = saturate(out[i] + sample);
-        return sample;
+void stepbuf_mix_stereo(std::span<s16> out, StereoBuffers<4> sources, int count) {
+    integrate(sources, count, [out](int i, const std::array<s64, 4>& samples) {
+        for (const int side : {0, 1}) {
+            s16& level = out[2 * i + side];
+            level = saturate(saturate(level + samples[side]) + samples[2 + side]);
+        }
     });
 }

@@ -54,9 +54,11 @@ void stepbuf_advance(StepBuffer* buffer, u32 clocks);
 int stepbuf_samples_ready(const StepBuffer* buffer);
 int stepbuf_clocks_for_samples(const StepBuffer* buffer, int count);
 
-// The left and right buffers of a stereo source.
-using StepBufferPair = std::array<StepBuffer*, 2>;
+// The buffers of stereo sources, left and right in turn.
+template <std::size_t count>
+using StereoBuffers = std::array<StepBuffer*, count>;
 
-// Both take finished samples out of the pair, into `out`, left and right in turn.
-void stepbuf_read_stereo(std::span<s16> out, StepBufferPair buffers, int count);
-void stepbuf_mix_stereo(std::span<s16> out, StepBufferPair buffers, int count);
+// Takes finished samples out of a source, into `out`, left and right in turn.
+void stepbuf_read_stereo(std::span<s16> out, StereoBuffers<2> source, int count);
+// Adds those of two sources to `out`, the first one first.
+void stepbuf_mix_stereo(std::span<s16> out, StereoBuffers<4> sources, int count);

@@ -93,7 +93,7 @@ TEST_F(StepBufferTest, MixingSaturatesOnlyTheSum) {
     stepbuf_advance(&buffer, 12);
     std::vector<s16> out(24, 5);
     out[2 * 9] = -30000;
-    stepbuf_mix_stereo(out, {&buffer, &silent}, 12);
+    stepbuf_mix_stereo(out, {&buffer, &silent, &silent, &silent}, 12);
     EXPECT_NEAR(out[2 * 9], 10000, 100);
     EXPECT_EQ(out[2 * 10], 32767);
     EXPECT_EQ(out[2 * 10 + 1], 5);
