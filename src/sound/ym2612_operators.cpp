@@ -88,16 +88,29 @@ struct FeedbackLoop {
 
 using FeedbackLoops = std::array<FeedbackLoop, YM2612_CHANNELS>;
 
-// Feedback makes each sample of operator 1 wait for the one before. Six channels side by side take
-// hardly longer than one.
+// Feedback makes each sample of operator 1 wait for the one before. The first `count` channels side
+// by side take hardly longer than one.
+template <std::size_t count>
 void run_side_by_side(FeedbackLoops& loops, std::span<FirstOperators> out) {
-    if (std::ranges::all_of(loops, &FeedbackLoop::is_silent)) {
-        std::memset(out.data(), 0, out.size_bytes());
-        return;
-    }
     for (FirstOperators& sample : out) {
-        for (int i = 0; i < YM2612_CHANNELS; ++i) sample[i] = loops[i].next_sample();
+        for (std::size_t i = 0; i < count; ++i) sample[i] = loops[i].next_sample();
     }
+}
+
+template <std::size_t... counts>
+constexpr auto side_by_side_for(std::index_sequence<counts...>) {
+    return std::array{run_side_by_side<counts>...};
+}
+
+constexpr auto SIDE_BY_SIDE = side_by_side_for(std::make_index_sequence<YM2612_CHANNELS + 1>());
+
+// Channels whose operator 1 is silent stay so until their next stretch. Those after the last that
+// sounds are left out, which is often the DAC's.
+void run_sounding(FeedbackLoops& loops, std::span<FirstOperators> out) {
+    std::size_t count = YM2612_CHANNELS;
+    while (count > 0 && loops[count - 1].is_silent()) --count;
+    if (count < YM2612_CHANNELS) std::memset(out.data(), 0, out.size_bytes());
+    SIDE_BY_SIDE[count](loops, out);
 }
 
 void run_first_operators(std::span<FirstOperators> out) {
@@ -115,7 +128,7 @@ void run_first_operators(std::span<FirstOperators> out) {
             if (loop.samples_left == 0) loop.enter(waiting[i].stretches[loop.next_stretch++]);
             count = std::min(count, loop.samples_left);
         }
-        run_side_by_side(loops, out.first(count));
+        run_sounding(loops, out.first(count));
         for (FeedbackLoop& loop : loops) loop.samples_left -= count;
         out = out.subspan(count);
     }
