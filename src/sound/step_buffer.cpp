@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -121,17 +122,20 @@ void spread_step(std::span<Sum> sums, u64 position, Height delta) {
     add_taps(sums.subspan(sample_index(position), KERNEL_TAPS), phase, early, late);
 }
 
+// The samples taken are clear already: only where the tail moved from is left to clear.
 void stepbuf_discard(StepBuffer* buffer, int count) {
     const int ready = stepbuf_samples_ready(buffer);
     count = std::min(count, ready);
     buffer->origin -= static_cast<u64>(count) << STEPBUF_FRAC_BITS;
 
     const auto pending = std::span{buffer->deltas}.first(ready + STEPBUF_TAIL);
-    std::fill(std::shift_left(pending.begin(), pending.end(), count), pending.end(), 0);
+    const auto moved_end = std::shift_left(pending.begin(), pending.end(), count);
+    std::fill(std::max(moved_end, pending.begin() + count), pending.end(), 0);
 }
 
 // Each sample waits for the one before in its buffer: several buffers together take hardly longer
-// than one. `emit` is given a sample of each, and the high-pass follows what it leaves there.
+// than one. `emit` is given a sample of each, and the high-pass follows what it leaves there. Each
+// delta is cleared as it is taken in, while its line is at hand.
 template <std::size_t buffer_count, class Emit>
 void integrate(StereoBuffers<buffer_count> buffers, int count, Emit emit) {
     std::array<s64, buffer_count> integrators;
@@ -143,7 +147,8 @@ void integrate(StereoBuffers<buffer_count> buffers, int count, Emit emit) {
         }
         emit(i, samples);
         for (std::size_t k = 0; k < buffer_count; ++k) {
-            integrators[k] += buffers[k]->deltas[i] - (samples[k] << HIGH_PASS_SHIFT);
+            integrators[k] +=
+                std::exchange(buffers[k]->deltas[i], 0) - (samples[k] << HIGH_PASS_SHIFT);
         }
     }
     for (std::size_t k = 0; k < buffer_count; ++k) {

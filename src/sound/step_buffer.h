@@ -58,7 +58,7 @@ int stepbuf_clocks_for_samples(const StepBuffer* buffer, int count);
 template <std::size_t count>
 using StereoBuffers = std::array<StepBuffer*, count>;
 
-// Takes finished samples out of a source, into `out`, left and right in turn.
+// Both take `count` finished samples out of each buffer, which must have them ready, into `out`,
+// left and right in turn. Mixing adds those of two sources, the first one first.
 void stepbuf_read_stereo(std::span<s16> out, StereoBuffers<2> source, int count);
-// Adds those of two sources to `out`, the first one first.
 void stepbuf_mix_stereo(std::span<s16> out, StereoBuffers<4> sources, int count);

@@ -20,15 +20,20 @@ protected:
         stepbuf_reset(&buffer);
     }
 
-    // The left side's samples, next to a silent right.
+    // A buffer with nothing in it and `count` samples ready, to stand beside `buffer`.
+    StepBuffer* silent(int count) {
+        quiet.origin = static_cast<u64>(count) << STEPBUF_FRAC_BITS;
+        return &quiet;
+    }
+
     std::vector<s16> read(int count) {
         std::vector<s16> both(2 * count), left;
-        stepbuf_read_stereo(both, {&buffer, &silent}, count);
+        stepbuf_read_stereo(both, {&buffer, silent(count)}, count);
         for (int i = 0; i < count; ++i) left.push_back(both[2 * i]);
         return left;
     }
 
-    StepBuffer buffer{}, silent{};
+    StepBuffer buffer{}, quiet{};
 };
 
 TEST_F(StepBufferTest, RoundsTheRatioUp) {
@@ -93,7 +98,7 @@ TEST_F(StepBufferTest, MixingSaturatesOnlyTheSum) {
     stepbuf_advance(&buffer, 12);
     std::vector<s16> out(24, 5);
     out[2 * 9] = -30000;
-    stepbuf_mix_stereo(out, {&buffer, &silent, &silent, &silent}, 12);
+    stepbuf_mix_stereo(out, {&buffer, silent(12), silent(12), silent(12)}, 12);
     EXPECT_NEAR(out[2 * 9], 10000, 100);
     EXPECT_EQ(out[2 * 10], 32767);
     EXPECT_EQ(out[2 * 10 + 1], 5);
