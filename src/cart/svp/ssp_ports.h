@@ -38,10 +38,10 @@ inline u32 ssp_pm_increment(u32 mode) {
 inline u32 ssp_pm_kind(u32 mode) { return mode & ~(SSP_PM_INCREMENT | SSP_PM_DECREMENT); }
 
 inline u16 ssp_pm_read(const SvpBoard& board, u32& pointer) {
-    const u32 mode = pointer >> 16;
-    if ((mode & ~(SSP_PM_ROM_ADDRESS >> 16)) == SSP_PM_ROM) [[likely]] {
+    if ((pointer & ~SSP_PM_ROM_ADDRESS) == SSP_PM_ROM << 16) [[likely]] {
         return load_word(&cartridge.rom[(pointer++ & SSP_PM_ROM_ADDRESS) * 2]);
     }
+    const u32 mode = pointer >> 16;
     if (ssp_pm_kind(mode) != SSP_PM_DRAM) return 0;
     const u16 value = board.dram[static_cast<u16>(pointer)];
     pointer += ssp_pm_increment(mode);
