@@ -41,7 +41,12 @@ struct Slice {
     SspContext& ssp = board.ssp;
 
     u16 status() const { return (ssp.regs[SSP_REG_ST] & ~Flags::BITS) | flags.status(); }
-    u32 modulo_bits() const { return ssp.regs[SSP_REG_ST] & SSP_ST_MODULO; }
+    // The low bits of a pointer that a modulo step changes. Eight-bit registers wrap at 256 words
+    // anyway, which is the same as no modulo.
+    u32 modulo_wrap() const {
+        static constexpr std::array<u8, 8> WRAPS{0xFF, 0x01, 0x03, 0x07, 0x0F, 0x1F, 0x3F, 0x7F};
+        return WRAPS[ssp.regs[SSP_REG_ST] & SSP_ST_MODULO];
+    }
     u16 accumulator_high() const { return a >> 16; }
     void set_accumulator_high(u32 value) { a = value << 16 | (a & 0xFFFF); }
 
@@ -138,9 +143,8 @@ struct Slice {
         const u32 address = pointer_register(operand);
         if (operand.step != PointerOperand::NONE) {
             u32 next = operand.step == PointerOperand::DOWN_MODULO ? address - 1 : address + 1;
-            if (reading && operand.step != PointerOperand::UP && modulo_bits()) {
-                const u32 block = ~0u << modulo_bits();
-                next = (address & block) | (next & ~block);
+            if (reading && operand.step != PointerOperand::UP) {
+                next = address ^ ((address ^ next) & modulo_wrap());
             }
             pointer_register(operand) = low_byte(next);
         }
