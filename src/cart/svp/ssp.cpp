@@ -359,7 +359,9 @@ constexpr Shapes SHAPES = [] {
 
 template <u32 group, std::size_t... each>
 void install_shapes(std::index_sequence<each...>) {
-    ((handlers[SHAPES<group>.list[each]] = handle_shape<SHAPES<group>.list[each]>), ...);
+    // The shapes in a list, which a fold would nest as deeply as the group has shapes.
+    [[maybe_unused]] const std::array<Handler, sizeof...(each)> installed{
+        (handlers[SHAPES<group>.list[each]] = handle_shape<SHAPES<group>.list[each]>)...};
 }
 
 template <u32... group>

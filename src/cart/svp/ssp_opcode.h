@@ -58,18 +58,33 @@ struct PointerOperand {
 // fields that are only numbers to it: an address, which of three pointers, which of four ports.
 constexpr bool is_dual_port(u32 number) { return ssp_is_port(number) && number != SSP_REG_PM4; }
 
+// But the stores and the multiplies, which step pointers through RAM in loops, keep the pointer
+// register in the shape, so that a handler finds it at a fixed place. In the other groups, three
+// times the handlers would cost more code than the decoding costs time.
+constexpr bool keeps_pointer_register(u32 group) {
+    switch (group) {
+        case STORE_POINTED:
+        case STORE_IMMEDIATE:
+        case MULTIPLY_SUBTRACT:
+        case MULTIPLY_ADD:
+        case MULTIPLY_LOAD: return true;
+        default: return false;
+    }
+}
+
 constexpr u32 shape_of(u32 word) {
     constexpr u32 BANK_BIT = 0x100, STEP_BITS = 0x00C, CONDITION_BITS = 0x0F0;
     const auto register_at = [word](u32 shift) {
         const u32 number = word >> shift & 0xF;
         return (is_dual_port(number) ? u32{SSP_REG_PM0} : number) << shift;
     };
-    const auto pointer_at = [word](u32 shift) {
-        const bool is_fixed = (word >> shift & 3) == PointerOperand::FIXED;
-        return (is_fixed ? PointerOperand::FIXED : word >> shift & STEP_BITS) << shift;
-    };
     const u32 group = word >> GROUP_SHIFT;
     const u32 bare = group << GROUP_SHIFT;
+    const auto pointer_at = [word, group](u32 shift) {
+        const u32 kept = keeps_pointer_register(group) ? STEP_BITS | 3 : STEP_BITS;
+        const bool is_fixed = (word >> shift & 3) == PointerOperand::FIXED;
+        return (is_fixed ? PointerOperand::FIXED : word >> shift & kept) << shift;
+    };
     const u32 pointer = (word & BANK_BIT) | pointer_at(0);
 
     switch (group) {
@@ -144,7 +159,8 @@ private:
 
     PointerOperand pointer_at(u32 shift, u32 bank) const {
         const bool is_fixed = (shape >> shift & 3) == PointerOperand::FIXED;
-        return {bank, word >> shift & 3, (is_fixed ? word : shape) >> (shift + 2) & 3, is_fixed};
+        const u32 number = (keeps_pointer_register(group()) ? shape : word) >> shift & 3;
+        return {bank, number, (is_fixed ? word : shape) >> (shift + 2) & 3, is_fixed};
     }
 };
 
