@@ -29,6 +29,16 @@ struct Flags {
     u16 status() const { return zero() * SSP_ST_ZERO | negative() * SSP_ST_NEGATIVE; }
 };
 
+// The low bits of a pointer that a modulo step changes, by ST's modulo. Eight-bit registers wrap at
+// 256 words anyway, which is the same as no modulo.
+u32 modulo_wrap_of(u16 status) {
+    static constexpr std::array<u8, 8> WRAPS{0xFF, 0x01, 0x03, 0x07, 0x0F, 0x1F, 0x3F, 0x7F};
+    return WRAPS[status & SSP_ST_MODULO];
+}
+
+// ST's modulo as its mask, for the slice. A pointer steps more often than ST changes.
+u32 modulo_wrap;
+
 // The processor while it runs, with its busiest registers out of the context. If `streaming`, the
 // ports that the instruction names are known to do no more than move words.
 template <bool streaming>
@@ -41,18 +51,13 @@ struct Slice {
     SspContext& ssp = board.ssp;
 
     u16 status() const { return (ssp.regs[SSP_REG_ST] & ~Flags::BITS) | flags.status(); }
-    // The low bits of a pointer that a modulo step changes. Eight-bit registers wrap at 256 words
-    // anyway, which is the same as no modulo.
-    u32 modulo_wrap() const {
-        static constexpr std::array<u8, 8> WRAPS{0xFF, 0x01, 0x03, 0x07, 0x0F, 0x1F, 0x3F, 0x7F};
-        return WRAPS[ssp.regs[SSP_REG_ST] & SSP_ST_MODULO];
-    }
     u16 accumulator_high() const { return a >> 16; }
     void set_accumulator_high(u32 value) { a = value << 16 | (a & 0xFFFF); }
 
     void set_status(u16 value) {
         ssp.regs[SSP_REG_ST] = value;
         flags = Flags::of_status(value);
+        modulo_wrap = modulo_wrap_of(value);
     }
 
     u32 product() const {
@@ -144,7 +149,7 @@ struct Slice {
         if (operand.step != PointerOperand::NONE) {
             u32 next = operand.step == PointerOperand::DOWN_MODULO ? address - 1 : address + 1;
             if (reading && operand.step != PointerOperand::UP) {
-                next = address ^ ((address ^ next) & modulo_wrap());
+                next = address ^ ((address ^ next) & modulo_wrap);
             }
             pointer_register(operand) = low_byte(next);
         }
@@ -220,7 +225,8 @@ struct Slice {
 
     [[gnu::always_inline]] void multiply_load(Opcode op) {
         a = 0;
-        set_status(ssp.regs[SSP_REG_ST] & ~(Flags::BITS | SSP_ST_CARRY | SSP_ST_OVERFLOW));
+        ssp.regs[SSP_REG_ST] &= ~(Flags::BITS | SSP_ST_CARRY | SSP_ST_OVERFLOW);
+        flags = Flags::of_status(0);
         load_multiplier(op);
     }
 
@@ -383,6 +389,7 @@ void ssp_run() {
     using namespace ssp1601;
     const SspContext& ssp = svp_board->ssp;
     const int budget = ssp.wait_flags & SSP_WAIT_ANY ? 1 : SSP_RUN_BUDGET;
+    modulo_wrap = modulo_wrap_of(ssp.regs[SSP_REG_ST]);
     start_instruction(*svp_board, ssp.regs[SSP_REG_PC], ssp.a,
                       Flags::of_status(ssp.regs[SSP_REG_ST]), budget);
 }
