@@ -38,8 +38,10 @@ inline u32 ssp_pm_increment(u32 mode) {
 inline u32 ssp_pm_kind(u32 mode) { return mode & ~(SSP_PM_INCREMENT | SSP_PM_DECREMENT); }
 
 inline u16 ssp_pm_read(const SvpBoard& board, u32& pointer) {
-    if ((pointer & ~SSP_PM_ROM_ADDRESS) == SSP_PM_ROM << 16) [[likely]] {
-        return load_word(&cartridge.rom[(pointer++ & SSP_PM_ROM_ADDRESS) * 2]);
+    const u32 rom_address = pointer - (SSP_PM_ROM << 16);
+    if (rom_address <= SSP_PM_ROM_ADDRESS) [[likely]] {
+        ++pointer;
+        return load_word(&cartridge.rom[std::size_t{rom_address} * 2]);
     }
     const u32 mode = pointer >> 16;
     if (ssp_pm_kind(mode) != SSP_PM_DRAM) return 0;
