@@ -143,7 +143,7 @@ struct Slice {
     // The word that the operand points at, before its step. The modulo only applies to reads.
     template <bool reading>
     [[gnu::always_inline]] u16& pointed_word(PointerOperand operand) {
-        const u32 bank_start = operand.bank * SSP_RAM_BANK_WORDS;
+        const std::size_t bank_start = operand.bank * SSP_RAM_BANK_WORDS;
         if (operand.is_fixed) return ssp.ram[bank_start + operand.step];
         const u32 address = pointer_register(operand);
         if (operand.step != PointerOperand::NONE) {
