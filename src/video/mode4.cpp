@@ -109,11 +109,10 @@ bool sprites_zoomed() {
     return vdp_mode2_has(VDP_MODE2_ZOOM_SPRITES) && !sys_is_mega_drive_family();
 }
 
-// What decides which sprites cover which lines.
+// What decides which sprites cover which lines, besides the 64 y bytes of the table.
 struct SpriteLayout {
     u32 table = 0, height = 0;  // no layout has a height of 0, so the first one is always new
     int end_marker = 0;
-    std::array<u8, SPRITE_COUNT> y{};
     bool operator==(const SpriteLayout&) const = default;
 };
 
@@ -123,22 +122,22 @@ struct SpriteLayout {
 constexpr int SPRITE_LINES = 256 + 4 * TILE_SIZE;
 struct {
     SpriteLayout layout;
+    std::array<u8, SPRITE_COUNT> y;
     bool covered;
     std::array<u64, SPRITE_LINES + 1> lines;
 } sprite_cover;
 
 // The last 16 positions lie above the picture.
-u32 sprite_top(const SpriteLayout& layout, int sprite) { return u8(layout.y[sprite] + 16); }
-u32 line_in_sprite(const SpriteLayout& layout, int sprite, int line) {
-    return line + 16 - sprite_top(layout, sprite);
-}
+u32 sprite_top(int sprite) { return u8(sprite_cover.y[sprite] + 16); }
+u32 line_in_sprite(int sprite, int line) { return line + 16 - sprite_top(sprite); }
 
 void cover_lines(const SpriteLayout& layout) {
     auto& lines = sprite_cover.lines;
     lines = {};
     // Each sprite toggles its bit on its first line and on the line after its last.
-    for (int sprite = 0; sprite < SPRITE_COUNT && layout.y[sprite] != layout.end_marker; ++sprite) {
-        const u32 top = sprite_top(layout, sprite);
+    for (int sprite = 0; sprite < SPRITE_COUNT && sprite_cover.y[sprite] != layout.end_marker;
+         ++sprite) {
+        const u32 top = sprite_top(sprite);
         lines[top] ^= u64{1} << sprite;
         lines[top + layout.height] ^= u64{1} << sprite;
     }
@@ -152,22 +151,33 @@ void cover_lines(const SpriteLayout& layout) {
 u64 examine_sprites(const SpriteLayout& layout, int line) {
     u64 candidates = 0;
     for (int first = 0; first < SPRITE_COUNT; first += sizeof(u8x16)) {
-        const auto y = load_from<u8x16>(layout.y, first);
+        const auto y = load_from<u8x16>(sprite_cover.y, first);
         const Pixels ends = y == u8(layout.end_marker);
         candidates |= u64{lane_bits(Pixels(u8(line) - y < u8(layout.height)) | ends)} << first;
     }
     u64 covering = 0;
     for (; candidates; candidates &= candidates - 1) {
         const int sprite = std::countr_zero(candidates);
-        if (layout.y[sprite] == layout.end_marker) break;
-        if (line_in_sprite(layout, sprite, line) < layout.height) covering |= u64{1} << sprite;
+        if (sprite_cover.y[sprite] == layout.end_marker) break;
+        if (line_in_sprite(sprite, line) < layout.height) covering |= u64{1} << sprite;
     }
     return covering;
 }
 
+// The y bytes are compared where they lie, a vector at a time, rather than copied for every line.
+bool y_bytes_held(u32 table) {
+    Pixels changed{};
+    for (int first = 0; first < SPRITE_COUNT; first += PIXELS_PER_VECTOR) {
+        changed |=
+            load_from<Pixels>(vdp_vram, table + first) ^ load_from<Pixels>(sprite_cover.y, first);
+    }
+    return !any_set(changed);
+}
+
 u64 sprites_of_line(const SpriteLayout& layout, int line) {
-    if (layout != sprite_cover.layout) {
+    if (layout != sprite_cover.layout || !y_bytes_held(layout.table)) {
         sprite_cover.layout = layout;
+        sprite_cover.y = load_from<std::array<u8, SPRITE_COUNT>>(vdp_vram, layout.table);
         sprite_cover.covered = false;
         return examine_sprites(layout, line);
     }
@@ -184,8 +194,7 @@ void render_parse_sprites_m4(int line) {
 
     const int zoom = sprites_zoomed();
     const u32 height = (vdp_mode2_has(VDP_MODE2_LARGE_SPRITES) ? 2 * TILE_SIZE : TILE_SIZE) << zoom;
-    const SpriteLayout layout{table, height, video_out.view_h + 16,
-                              load_from<std::array<u8, SPRITE_COUNT>>(vdp_vram, table)};
+    const SpriteLayout layout{table, height, video_out.view_h + 16};
 
     SpriteLine& found = render_sprite_lines[(line + 1) & 1];
     int count = 0;
@@ -197,7 +206,7 @@ void render_parse_sprites_m4(int line) {
             break;
         }
         const int sprite = std::countr_zero(rest);
-        const u32 row = line_in_sprite(layout, sprite, line);
+        const u32 row = line_in_sprite(sprite, line);
         const u32 entry = x_and_pattern + 2 * sprite;
         found[count++] = {u16(row >> zoom), vdp_vram[entry], vdp_vram[entry + 1], 0};
     }
