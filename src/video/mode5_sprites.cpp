@@ -39,6 +39,43 @@ std::array<LinkedSprite, MAX_SPRITES> walk;
 std::array<StepSet, VDP_HEIGHT_V30 + 1> steps_on_line;
 WalkRules rules_of_walk;
 
+// The name and x words of each step's sprite, as a line takes them. A step's words are read from
+// VRAM when a line first needs them after the walk, VRAM or the table's place last changed.
+struct StepEntry {
+    SpriteLineEntry entry;
+    u64 generation;
+};
+struct EntrySource {
+    u64 vram_version;
+    u32 table;
+    bool operator==(const EntrySource&) const = default;
+};
+std::array<StepEntry, MAX_SPRITES> step_entries;
+EntrySource entry_source;
+u64 entry_generation;
+
+void check_entry_source() {
+    const EntrySource source{render_vram_version, vdp_sat_base};
+    // While tiles are marked, VRAM has changed since the version was counted.
+    if (render_dirty_groups || source != entry_source) {
+        entry_source = source;
+        ++entry_generation;
+    }
+}
+
+const SpriteLineEntry& step_entry(int step) {
+    StepEntry& cached = step_entries[step];
+    if (cached.generation != entry_generation) {
+        const u32 entry = entry_source.table + walk[step].number * ENTRY_BYTES;
+        const u32 name_and_x = vdp_vram_pair(entry + ENTRY_NAME_AND_X);
+        // The row is the one on line 0: each line adds its number.
+        cached = {{u16(ORIGIN - walk[step].y), u16(name_and_x >> 16 & COORDINATE_MASK),
+                   u16(name_and_x), walk[step].size},
+                  entry_generation};
+    }
+    return cached.entry;
+}
+
 // Marks the line on which the step's sprite begins, and the one after its last.
 void mark_edges(int step) {
     StepSet bit{};
@@ -65,14 +102,16 @@ void walk_links(WalkRules rules) {
     for (StepSet& steps : steps_on_line) steps = covering ^= steps;
     rules_of_walk = rules;
     vdp_sat_cache_changed = false;
+    ++entry_generation;
 }
 
 void render_parse_sprites_m5(int line) {
     const WalkRules rules{video_out.view_w / 4, vdp_sprite_pixel_limit / 4, vdp_double_res};
     if (vdp_sat_cache_changed || rules != rules_of_walk) walk_links(rules);
 
+    check_entry_source();
+
     const int next = line + 1, limit = video_out.view_w / 16;
-    const u32 table = vdp_sat_base;
     SpriteLine& found = render_sprite_lines[next & 1];
     int count = 0;
     for (const int lane : {0, 1}) {
@@ -81,10 +120,9 @@ void render_parse_sprites_m5(int line) {
                 vdp_status |= VDP_STATUS_OVERFLOW;
                 break;
             }
-            const auto& [y, size, number] = walk[lane * STEPS_PER_LANE + std::countr_zero(steps)];
-            const u32 name_and_x = vdp_vram_pair(table + number * ENTRY_BYTES + ENTRY_NAME_AND_X);
-            found[count++] = {u16(next + ORIGIN - y), u16(name_and_x >> 16 & COORDINATE_MASK),
-                              u16(name_and_x), size};
+            const int step = lane * STEPS_PER_LANE + std::countr_zero(steps);
+            SpriteLineEntry& sprite = found[count++] = step_entry(step);
+            sprite.row = u16(sprite.row + next);
         }
     }
     render_sprite_counts[next & 1] = count;
