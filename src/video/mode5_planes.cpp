@@ -122,7 +122,7 @@ private:
             const u16x8 rows = cache_row<DOUBLE_RES>(names, u16x8{});
             std::memcpy(std::span{top_rows_}.subspan(column, 4).data(), &rows, sizeof rows);
             const std::array<Pixels, 4> spread = spread_attributes(name_attributes(names));
-            for (u32 i = 0; i < spread.size(); ++i) attributes_[column + i] = spread[i];
+            std::ranges::copy(spread, std::span{attributes_}.subspan(column, 4).begin());
         }
     }
 
