@@ -88,14 +88,20 @@ void run_until(u32 target) {
 // MOVE.L and MOVEA.L. Their second bus cycle gives a new interrupt level time to be seen.
 constexpr bool is_long_move(u32 opcode) { return opcode >> 12 == 0b0010; }
 
-// Runs the next instruction inside the current one. It stays in `opcode`, so that the current one's
-// step charges its cost. Returns false if it ended in an address error.
+// Runs the next instruction inside the current one, after the current one's base cost. The current
+// one then goes on as itself, and its step charges that cost once more: it is taken back here.
+// Returns false if the extra instruction ended in an address error.
 bool execute_extra_instruction() {
     const AbandonWatch<MainCpu> watch;
+    const u32 opcode = cpu_main.opcode;
+    const u32 cost = base_cost<MainCpu>();
     cpu68k_irq_delay_busy = true;
-    execute_instruction<MainCpu>(bank_at<MainCpu>(cpu_main.pc).base, cpu_main.pc,
-                                 cpu_main.cycle_count + base_cost<MainCpu>());
+    const Progress extra = execute_instruction<MainCpu>(bank_at<MainCpu>(cpu_main.pc).base,
+                                                        cpu_main.pc, cpu_main.cycle_count + cost);
     cpu68k_irq_delay_busy = false;
+    cpu_main.pc = extra.pc;
+    cpu_main.cycle_count = extra.cycle_count - cost;
+    cpu_main.opcode = opcode;
     return !watch.abandoned();
 }
 

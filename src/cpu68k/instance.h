@@ -39,8 +39,6 @@ struct MainCpu {
     static constexpr bool CHECKS_ADDRESSES = true;
     // The Mega Drive's bus arbiter does not complete a read-modify-write cycle.
     static constexpr bool TAS_WRITES_BACK = false;
-    // An interrupt that its own write raises is taken one instruction late.
-    static constexpr bool DELAYS_INTERRUPTS = true;
     static void acknowledge(u32) { cpu68k_hook_acknowledge(); }
 };
 
@@ -51,7 +49,6 @@ struct SubCpu {
     static constexpr u32 CLOCK_MULTIPLIER = CPU68K_SUB_CLOCK_MULTIPLIER;
     static constexpr bool CHECKS_ADDRESSES = false;
     static constexpr bool TAS_WRITES_BACK = true;
-    static constexpr bool DELAYS_INTERRUPTS = false;
     static void acknowledge(u32 level) { cpu68k_sub_hook_acknowledge(level); }
 };
 
@@ -66,16 +63,12 @@ u32 base_cost() {
     return Cpu::cycle_table[static_cast<u16>(Cpu::state.opcode)];
 }
 
-// Charges the base cost when the handler returns. A delayed interrupt's extra instruction, run
-// inside the handler, leaves its own opcode behind, and with it the cost to charge.
+// Charges the base cost when the handler returns.
 template <class Cpu, OpcodeHandler handler, u32 cost>
 [[gnu::flatten]] Progress step(u32 opcode, u32 pc, u32 cycle_count) {
     Cpu::state.pc = pc;
     Cpu::state.cycle_count = cycle_count;
     handler(opcode);
-    if (Cpu::DELAYS_INTERRUPTS && Cpu::state.opcode != opcode) [[unlikely]] {
-        return {Cpu::state.pc, Cpu::state.cycle_count + base_cost<Cpu>()};
-    }
     return {Cpu::state.pc, Cpu::state.cycle_count + cost};
 }
 
