@@ -33,8 +33,10 @@ template <class Cpu>
     return Cpu::opcode_table[opcode](opcode, pc + 2, cycle_count);
 }
 
+// Aligned to a cache line, the loop's speed no longer hangs on where the linker happens to place
+// it, which moved it by several percent from one build to the next.
 template <class Cpu>
-void run_slice(u32 target) {
+[[gnu::aligned(64)]] void run_slice(u32 target) {
     Cpu68kState& cpu = Cpu::state;
     sample_interrupts<Cpu>();
     if (cpu.halt_bits) {
