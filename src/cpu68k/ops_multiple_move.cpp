@@ -16,6 +16,19 @@ template <class Cpu, Mode mode>
 
 constexpr int clocks_per_register(Size size) { return by_size(size, 4, 8); }
 
+// The bank of a transfer whose sixteen registers would all fall in one bank without handlers. Its
+// moves then go straight to memory, without looking the bank up for each register.
+template <class Cpu, Size size, Mode mode, Access access>
+[[gnu::always_inline]] inline const MemoryMapEntry* plain_bank(u32 address) {
+    constexpr u32 MOST_BYTES = 16 * bytes_of(size);
+    const u32 first = mode == PREDEC ? address - MOST_BYTES : address;
+    const MemoryMapEntry& bank = bank_at<Cpu>(first);
+    const ReadHandler reads = is_data_space(mode) ? bank.read_word : nullptr;
+    const bool handled = access == ACCESS_WRITE ? bank.write_word != nullptr : reads != nullptr;
+    if (handled || bank_of(first) != bank_of(first + MOST_BYTES - 1)) return nullptr;
+    return &bank;
+}
+
 template <class Cpu, Size size, Mode mode>
 void cpu68k_op_movem_to_memory(u32 opcode) {
     u32 list = fetch<Cpu>();
@@ -23,18 +36,21 @@ void cpu68k_op_movem_to_memory(u32 opcode) {
     if (list == 0) return;
     if (address_faults<Cpu>(mode == PREDEC ? address - 2 : address, ACCESS_WRITE)) return;
 
+    const MemoryMapEntry* const bank = plain_bank<Cpu, size, mode, ACCESS_WRITE>(address);
     const AbandonWatch<Cpu> watch;
     int count = 0;
     for (; list != 0; list &= list - 1, ++count) {
         const int bit = std::countr_zero(list);
-        if constexpr (mode == PREDEC) {
-            address -= bytes_of(size);
-            cpu68k_write<Cpu, size, LOW_WORD_FIRST>(address, Cpu::state.regs[CPU68K_A7 - bit]);
+        if constexpr (mode == PREDEC) address -= bytes_of(size);
+        const u32 value = Cpu::state.regs[mode == PREDEC ? CPU68K_A7 - bit : bit];
+        if (bank) {
+            store<size>(*bank, address, value);
         } else {
-            cpu68k_write<Cpu, size>(address, Cpu::state.regs[bit]);
-            address += bytes_of(size);
+            cpu68k_write<Cpu, size, (mode == PREDEC ? LOW_WORD_FIRST : HIGH_WORD_FIRST)>(address,
+                                                                                         value);
+            if (watch.abandoned()) return;
         }
-        if (watch.abandoned()) return;
+        if constexpr (mode != PREDEC) address += bytes_of(size);
     }
     if constexpr (mode == PREDEC) address_register<Cpu>(field_y(opcode)) = address;
     add_clocks<Cpu>(count * clocks_per_register(size));
@@ -47,10 +63,16 @@ void cpu68k_op_movem_to_registers(u32 opcode) {
     if (list == 0) return;
     if (is_data_space(mode) && address_faults<Cpu>(address, ACCESS_READ)) return;
 
+    const MemoryMapEntry* const bank = plain_bank<Cpu, size, mode, ACCESS_READ>(address);
     int count = 0;
     for (; list != 0; list &= list - 1, ++count) {
-        const u32 value =
-            is_data_space(mode) ? cpu68k_read<Cpu, size>(address) : read_base<Cpu, size>(address);
+        u32 value;
+        if (bank) {
+            value = load<size>(*bank, address);
+        } else {
+            value = is_data_space(mode) ? cpu68k_read<Cpu, size>(address)
+                                        : read_base<Cpu, size>(address);
+        }
         Cpu::state.regs[std::countr_zero(list)] = sign_extend<size>(value);
         address += bytes_of(size);
     }

@@ -48,6 +48,8 @@ TEST_P(EitherCpu, MakesItsBusCyclesInOrder) {
         {"TST.L into the bank", {0x4AB9, 0x00BF, 0xFFFE}, "r16 0"},
         {"MOVE.L out of the bank", {0x23C0, 0x00C0, 0xFFFE}, "w16 fffe=1122"},
         {"MOVE.L into the bank", {0x23C0, 0x00BF, 0xFFFE}, "w16 0=3344"},
+        {"MOVEM.L D0/D1 into the bank", {0x48F9, 0x0003, 0x00BF, 0xFFFC}, "w16 0=0, w16 2=0"},
+        {"MOVEM.W into the bank,D0/D1", {0x4CB9, 0x0003, 0x00BF, 0xFFFE}, "r16 0"},
     };
     for (const auto& [name, code, cycles] : cases) {
         start(code);
