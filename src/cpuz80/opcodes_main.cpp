@@ -262,10 +262,9 @@ void execute() {
     // NOLINTEND(readability-braces-around-statements)
 }
 
-// A copy of what every instruction changes, taken after each one. PC and R are stored back before
-// the next: that alters nothing, but it shows the compiler that they can stay in host registers,
-// and spares each instruction the wait for the stores of the one before. The clock is only read
-// here, and every handler already stores what it adds.
+// A copy of what every instruction changes, taken after each one. PC, R and the clock are stored
+// back before the next: that alters nothing, but it shows the compiler that they can stay in host
+// registers, and spares each instruction the wait for the stores of the one before.
 struct Progress {
     u16 pc = cpu_z80.pc;
     u8 r = cpu_z80.r;
@@ -274,6 +273,7 @@ struct Progress {
     void restate() const {
         cpu_z80.pc = pc;
         cpu_z80.r = r;
+        cpu_z80.cycles = cycles;
     }
 };
 
