@@ -94,7 +94,9 @@ void write_keys(u8 value) {
     }
 }
 
-void ym2612_write_mode_register(u32 reg, u8 value) {
+// Both stay out of line, so that the writes most often made, of an address and of the DAC's
+// sample, save no registers.
+[[gnu::noinline]] void ym2612_write_mode_register(u32 reg, u8 value) {
     Ym2612State& chip = ym2612_chip;
     switch (reg) {
         case REG_LFO: write_lfo(value); break;
@@ -190,7 +192,7 @@ void write_channel_register(Ym2612Channel& channel, u32 reg, u8 value) {
     }
 }
 
-void ym2612_write_register(u32 reg, u8 value) {
+[[gnu::noinline]] void ym2612_write_register(u32 reg, u8 value) {
     if (channel_field(reg) == CHANNELS_PER_BANK) return;
     Ym2612Channel& channel = catch_up_channel(reg, reg & REG_BANK_1);
     if (low_byte(reg) < REG_FNUMBER_LOW) {
