@@ -157,6 +157,35 @@ void integrate(StereoBuffers<buffer_count> buffers, int count, Emit emit) {
     }
 }
 
+std::array<s32, STEPBUF_CAPACITY + STEPBUF_TAIL> step_sums;  // all zero between batches
+
+template <bool all_narrow>
+void add_steps(std::initializer_list<StepBuffer*> buffers, u32 time, u32 interval,
+               std::span<const s32> deltas) {
+    const u64 start = stepbuf_position(*buffers.begin(), time);
+    const u64 spacing = interval * (*buffers.begin())->ratio;
+
+    // Neighbours are kept apart: a load that overlaps part of a recent store stalls.
+    constexpr std::size_t STRIDE = 29;
+    for (std::size_t first = 0; first < STRIDE; ++first) {
+        for (std::size_t i = first; i < deltas.size(); i += STRIDE) {
+            if (all_narrow || fits_16_bits(deltas[i])) [[likely]] {
+                spread_step<s32, s16>(step_sums, start + i * spacing, static_cast<s16>(deltas[i]));
+            } else {
+                for (StepBuffer* buffer : buffers) {
+                    stepbuf_add_step(buffer, time + static_cast<u32>(i) * interval, deltas[i]);
+                }
+            }
+        }
+    }
+
+    const std::size_t touched = sample_index(start + deltas.size() * spacing) + KERNEL_TAPS;
+    for (StepBuffer* buffer : buffers) {
+        for (std::size_t i = 0; i < touched; ++i) buffer->deltas[i] += step_sums[i];
+    }
+    std::fill_n(step_sums.begin(), touched, 0);
+}
+
 }  // namespace
 
 // The ratio is rounded up, so that a frame never yields less than its share of samples.
@@ -176,36 +205,22 @@ void stepbuf_add_step(StepBuffer* buffer, u32 time, s32 delta) {
 }
 
 // Nearly every step fits 16 bits, and the taps that overlap at such an interval then fit 32 bits
-// together: the narrow arithmetic that vector units are good at.
+// together: the narrow arithmetic that vector units are good at. A batch whose steps all fit
+// leaves the check out of its loop.
 void stepbuf_add_steps(std::initializer_list<StepBuffer*> buffers, u32 time, u32 interval,
                        std::span<const s32> deltas) {
-    s32 any_step = 0;
-    for (const s32 delta : deltas) any_step |= delta;
+    s32 any_step = 0, magnitudes = 0;
+    for (const s32 delta : deltas) {
+        any_step |= delta;
+        magnitudes |= delta ^ (delta >> 31);  // one less than the size of a negative delta
+    }
     if (!any_step) return;
 
-    static std::array<s32, STEPBUF_CAPACITY + STEPBUF_TAIL> sums;  // all zero between calls
-    const u64 start = stepbuf_position(*buffers.begin(), time);
-    const u64 spacing = interval * (*buffers.begin())->ratio;
-
-    // Neighbours are kept apart: a load that overlaps part of a recent store stalls.
-    constexpr std::size_t STRIDE = 29;
-    for (std::size_t first = 0; first < STRIDE; ++first) {
-        for (std::size_t i = first; i < deltas.size(); i += STRIDE) {
-            if (fits_16_bits(deltas[i])) [[likely]] {
-                spread_step<s32, s16>(sums, start + i * spacing, static_cast<s16>(deltas[i]));
-            } else {
-                for (StepBuffer* buffer : buffers) {
-                    stepbuf_add_step(buffer, time + static_cast<u32>(i) * interval, deltas[i]);
-                }
-            }
-        }
+    if (magnitudes <= std::numeric_limits<s16>::max()) {
+        add_steps<true>(buffers, time, interval, deltas);
+    } else {
+        add_steps<false>(buffers, time, interval, deltas);
     }
-
-    const std::size_t touched = sample_index(start + deltas.size() * spacing) + KERNEL_TAPS;
-    for (StepBuffer* buffer : buffers) {
-        for (std::size_t i = 0; i < touched; ++i) buffer->deltas[i] += sums[i];
-    }
-    std::fill_n(sums.begin(), touched, 0);
 }
 
 void stepbuf_advance(StepBuffer* buffer, u32 clocks) { buffer->origin += clocks * buffer->ratio; }
