@@ -10,8 +10,10 @@
 
 using Ym2612PerOperator = std::array<u32, YM2612_OPERATORS>;
 
-// Four carriers at full level just fit.
-inline std::array<std::array<s16, FM_MAX_SAMPLES>, YM2612_CHANNELS> ym2612_channel_out;
+// Four carriers at full level just fit. Each row has room for a vector past the frame's samples.
+constexpr u32 YM2612_OUT_SPARE = 8;
+inline std::array<std::array<s16, FM_MAX_SAMPLES + YM2612_OUT_SPARE>, YM2612_CHANNELS>
+    ym2612_channel_out;
 
 // Builds the tables, and drops any stretches that wait.
 void ym2612_init_operators();

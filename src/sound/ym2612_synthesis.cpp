@@ -1,9 +1,11 @@
 // The YM2612's channels through a frame: their envelopes and the LFO cut each into stretches for
 // the operators, whose sound is then mixed.
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <utility>
 
+#include "common/vectors.h"
 #include "sound/fm_operator.h"
 #include "sound/fm_stream.h"
 #include "sound/ym2612.h"
@@ -172,11 +174,17 @@ void ym2612_init_synthesis() {
     progress = {};
 }
 
+// A program that plays samples writes the DAC every few of the chip's: its level is stored a vector
+// at a time. What falls past the end is where the channel's next samples go, before it is heard.
 void ym2612_add_samples(u32 first, u32 count) {
     progress.now = first + count;
-    if (ym2612_chip.dac_enable) {
-        std::ranges::fill(std::span{ym2612_channel_out[YM2612_DAC_CHANNEL]}.subspan(first, count),
-                          static_cast<s16>(ym2612_chip.dac_sample));
+    if (!ym2612_chip.dac_enable) return;
+    const auto level = static_cast<s16>(ym2612_chip.dac_sample);
+    const s16x8 levels = {level, level, level, level, level, level, level, level};
+    static_assert(sizeof levels / sizeof level == YM2612_OUT_SPARE);
+    auto& out = ym2612_channel_out[YM2612_DAC_CHANNEL];
+    for (u32 i = first; i < progress.now; i += YM2612_OUT_SPARE) {
+        std::memcpy(&out[i], &levels, sizeof levels);
     }
 }
 
