@@ -14,18 +14,18 @@ static_assert(events_before(MASTER_CLOCKS_PER_FRAME_PAL + AUDIO_MAX_OVERRUN, 0,
 
 namespace {
 
-void send_steps(std::initializer_list<StepBuffer*> buffers, std::span<s32> samples, s32& last) {
+using Steps = std::array<s32, FM_MAX_SAMPLES>;
+
+// Turns the levels into the steps between them, the first from `last`.
+std::span<const s32> steps_of(Steps& steps, std::span<s32> samples, s32& last) {
     if (const s32 gain = sys_config.fm_gain; gain != 100) {
         for (s32& sample : samples) sample = sample * gain / 100;
     }
 
-    std::array<s32, FM_MAX_SAMPLES> deltas;
-    deltas[0] = samples[0] - last;
-    for (std::size_t i = 1; i < samples.size(); ++i) deltas[i] = samples[i] - samples[i - 1];
+    steps[0] = samples[0] - last;
+    for (std::size_t i = 1; i < samples.size(); ++i) steps[i] = samples[i] - samples[i - 1];
     last = samples.back();
-
-    stepbuf_add_steps(buffers, fm_stream.carry_clocks, fm_stream.clocks_per_sample,
-                      std::span{deltas}.first(samples.size()));
+    return std::span{steps}.first(samples.size());
 }
 
 }  // namespace
@@ -70,12 +70,18 @@ void fm_close_frame(u32 clocks, StepBuffer* left_buffer, StepBuffer* right_buffe
 
     const auto left = std::span{fm_stream.samples.left}.first(count);
     const auto right = std::span{fm_stream.samples.right}.first(count);
+    const u32 time = fm_stream.carry_clocks;
+    const u32 interval = fm_stream.clocks_per_sample;
+    Steps left_steps;
     if (fm_stream.last_left == fm_stream.last_right && std::ranges::equal(left, right)) {
-        send_steps({left_buffer, right_buffer}, left, fm_stream.last_left);
+        stepbuf_add_steps({left_buffer, right_buffer}, time, interval,
+                          steps_of(left_steps, left, fm_stream.last_left));
         fm_stream.last_right = fm_stream.last_left;
     } else {
-        send_steps({left_buffer}, left, fm_stream.last_left);
-        send_steps({right_buffer}, right, fm_stream.last_right);
+        Steps right_steps;
+        stepbuf_add_stereo_steps({left_buffer, right_buffer}, time, interval,
+                                 steps_of(left_steps, left, fm_stream.last_left),
+                                 steps_of(right_steps, right, fm_stream.last_right));
     }
 
     fm_start_frame(fm_stream.carry_clocks + count * fm_stream.clocks_per_sample - clocks);

@@ -157,20 +157,33 @@ void integrate(StereoBuffers<buffer_count> buffers, int count, Emit emit) {
     }
 }
 
-std::array<s32, STEPBUF_CAPACITY + STEPBUF_TAIL> step_sums;  // all zero between batches
+using StepSums = std::array<s32, STEPBUF_CAPACITY + STEPBUF_TAIL>;
+std::array<StepSums, 2> step_sums;  // all zero between batches
+
+// Neighbours are kept apart: a load that overlaps part of a recent store stalls.
+constexpr std::size_t STEP_STRIDE = 29;
+
+void take_sums(std::initializer_list<StepBuffer*> buffers, StepSums& sums, std::size_t touched) {
+    for (StepBuffer* buffer : buffers) {
+        for (std::size_t i = 0; i < touched; ++i) buffer->deltas[i] += sums[i];
+    }
+    std::fill_n(sums.begin(), touched, 0);
+}
+
+std::size_t samples_touched(u64 start, u64 spacing, std::size_t steps) {
+    return sample_index(start + steps * spacing) + KERNEL_TAPS;
+}
 
 template <bool all_narrow>
 void add_steps(std::initializer_list<StepBuffer*> buffers, u32 time, u32 interval,
                std::span<const s32> deltas) {
     const u64 start = stepbuf_position(*buffers.begin(), time);
     const u64 spacing = interval * (*buffers.begin())->ratio;
-
-    // Neighbours are kept apart: a load that overlaps part of a recent store stalls.
-    constexpr std::size_t STRIDE = 29;
-    for (std::size_t first = 0; first < STRIDE; ++first) {
-        for (std::size_t i = first; i < deltas.size(); i += STRIDE) {
+    for (std::size_t first = 0; first < STEP_STRIDE; ++first) {
+        for (std::size_t i = first; i < deltas.size(); i += STEP_STRIDE) {
             if (all_narrow || fits_16_bits(deltas[i])) [[likely]] {
-                spread_step<s32, s16>(step_sums, start + i * spacing, static_cast<s16>(deltas[i]));
+                spread_step<s32, s16>(step_sums[0], start + i * spacing,
+                                      static_cast<s16>(deltas[i]));
             } else {
                 for (StepBuffer* buffer : buffers) {
                     stepbuf_add_step(buffer, time + static_cast<u32>(i) * interval, deltas[i]);
@@ -178,12 +191,36 @@ void add_steps(std::initializer_list<StepBuffer*> buffers, u32 time, u32 interva
             }
         }
     }
+    take_sums(buffers, step_sums[0], samples_touched(start, spacing, deltas.size()));
+}
 
-    const std::size_t touched = sample_index(start + deltas.size() * spacing) + KERNEL_TAPS;
-    for (StepBuffer* buffer : buffers) {
-        for (std::size_t i = 0; i < touched; ++i) buffer->deltas[i] += step_sums[i];
+// The two sides' steps come at the same times, and so share the kernel's phases.
+void add_narrow_pair(StereoBuffers<2> buffers, u32 time, u32 interval, std::span<const s32> left,
+                     std::span<const s32> right) {
+    const u64 start = stepbuf_position(buffers[0], time);
+    const u64 spacing = interval * buffers[0]->ratio;
+    for (std::size_t first = 0; first < STEP_STRIDE; ++first) {
+        for (std::size_t i = first; i < left.size(); i += STEP_STRIDE) {
+            const u64 position = start + i * spacing;
+            spread_step<s32, s16>(step_sums[0], position, static_cast<s16>(left[i]));
+            spread_step<s32, s16>(step_sums[1], position, static_cast<s16>(right[i]));
+        }
     }
-    std::fill_n(step_sums.begin(), touched, 0);
+    const std::size_t touched = samples_touched(start, spacing, left.size());
+    take_sums({buffers[0]}, step_sums[0], touched);
+    take_sums({buffers[1]}, step_sums[1], touched);
+}
+
+enum class Steps : u8 { NONE, NARROW, WIDE };
+
+Steps classify(std::span<const s32> deltas) {
+    s32 any_step = 0, magnitudes = 0;
+    for (const s32 delta : deltas) {
+        any_step |= delta;
+        magnitudes |= delta ^ (delta >> 31);  // one less than the size of a negative delta
+    }
+    if (!any_step) return Steps::NONE;
+    return magnitudes <= std::numeric_limits<s16>::max() ? Steps::NARROW : Steps::WIDE;
 }
 
 }  // namespace
@@ -209,17 +246,20 @@ void stepbuf_add_step(StepBuffer* buffer, u32 time, s32 delta) {
 // leaves the check out of its loop.
 void stepbuf_add_steps(std::initializer_list<StepBuffer*> buffers, u32 time, u32 interval,
                        std::span<const s32> deltas) {
-    s32 any_step = 0, magnitudes = 0;
-    for (const s32 delta : deltas) {
-        any_step |= delta;
-        magnitudes |= delta ^ (delta >> 31);  // one less than the size of a negative delta
+    switch (classify(deltas)) {
+        case Steps::NONE: break;
+        case Steps::NARROW: add_steps<true>(buffers, time, interval, deltas); break;
+        case Steps::WIDE: add_steps<false>(buffers, time, interval, deltas); break;
     }
-    if (!any_step) return;
+}
 
-    if (magnitudes <= std::numeric_limits<s16>::max()) {
-        add_steps<true>(buffers, time, interval, deltas);
+void stepbuf_add_stereo_steps(StereoBuffers<2> buffers, u32 time, u32 interval,
+                              std::span<const s32> left, std::span<const s32> right) {
+    if (classify(left) == Steps::NARROW && classify(right) == Steps::NARROW) {
+        add_narrow_pair(buffers, time, interval, left, right);
     } else {
-        add_steps<false>(buffers, time, interval, deltas);
+        stepbuf_add_steps({buffers[0]}, time, interval, left);
+        stepbuf_add_steps({buffers[1]}, time, interval, right);
     }
 }
 

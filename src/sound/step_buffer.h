@@ -43,20 +43,24 @@ inline void stepbuf_add_step_linear(StepBuffer* buffer, u32 time, s32 delta) {
     buffer->deltas[index + 8] += delta * late;
 }
 
+// The buffers of stereo sources, left and right in turn.
+template <std::size_t count>
+using StereoBuffers = std::array<StepBuffer*, count>;
+
 // Does what `stepbuf_add_step` would for each of `deltas`, one every `interval` clocks, in each of
 // the buffers. These must run in step, and the interval be over 0.6 of an output sample.
 void stepbuf_add_steps(std::initializer_list<StepBuffer*> buffers, u32 time, u32 interval,
                        std::span<const s32> deltas);
+
+// The same for a stereo pair: `left` goes to the first buffer and `right` to the second.
+void stepbuf_add_stereo_steps(StereoBuffers<2> buffers, u32 time, u32 interval,
+                              std::span<const s32> left, std::span<const s32> right);
 
 // Ends a frame of so many input clocks.
 void stepbuf_advance(StepBuffer* buffer, u32 clocks);
 
 int stepbuf_samples_ready(const StepBuffer* buffer);
 int stepbuf_clocks_for_samples(const StepBuffer* buffer, int count);
-
-// The buffers of stereo sources, left and right in turn.
-template <std::size_t count>
-using StereoBuffers = std::array<StepBuffer*, count>;
 
 // Both take `count` finished samples out of each buffer, which must have them ready, into `out`,
 // left and right in turn. Mixing adds those of two sources, the first one first.

@@ -133,4 +133,26 @@ TEST_F(StepBufferTest, ARunOfStepsDoesNotOverflow) {
     }
 }
 
+// Each side of a pair, whether its steps are narrow, wide or none, as if placed one by one.
+TEST_F(StepBufferTest, AStereoPairTakesEachSidesSteps) {
+    const auto steps = [](s32 height) {
+        std::vector<s32> deltas(800);
+        for (std::size_t i = 0; i < deltas.size(); ++i) deltas[i] = i % 3 ? height : -height / 2;
+        return deltas;
+    };
+    for (const auto& [left_height, right_height] :
+         {std::pair{32767, -20001}, {32767, 40000}, {0, 1234}, {-70000, 0}}) {
+        start(53.7e6);
+        StepBuffer right = buffer, left_alone = buffer, right_alone = buffer;
+        const std::vector<s32> left_deltas = steps(left_height), right_deltas = steps(right_height);
+        for (u32 i = 0; i < left_deltas.size(); ++i) {
+            stepbuf_add_step(&left_alone, 72 + i * 1008, left_deltas[i]);
+            stepbuf_add_step(&right_alone, 72 + i * 1008, right_deltas[i]);
+        }
+        stepbuf_add_stereo_steps({&buffer, &right}, 72, 1008, left_deltas, right_deltas);
+        EXPECT_TRUE(buffer.deltas == left_alone.deltas) << left_height << ' ' << right_height;
+        EXPECT_TRUE(right.deltas == right_alone.deltas) << left_height << ' ' << right_height;
+    }
+}
+
 }  // namespace
