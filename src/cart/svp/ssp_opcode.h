@@ -58,16 +58,22 @@ struct PointerOperand {
 // fields that are only numbers to it: an address, which of three pointers, which of four ports.
 constexpr bool is_dual_port(u32 number) { return ssp_is_port(number) && number != SSP_REG_PM4; }
 
-// But the stores and the multiplies, which step pointers through RAM in loops, keep the pointer
-// register in the shape, so that a handler finds it at a fixed place. In the other groups, three
-// times the handlers would cost more code than the decoding costs time.
-constexpr bool keeps_pointer_register(u32 group) {
-    switch (group) {
-        case STORE_POINTED:
+// But where a multiply, or a store of a port, steps its pointer up, as a loop does that walks RAM,
+// the shape keeps the pointer register, so that the handler finds it at a fixed place: the step
+// writes the register back, and through a computed place that costs most. Elsewhere the handlers
+// for each register would cost more code than the decoding costs time.
+constexpr bool keeps_pointer_register(u32 word, u32 shift) {
+    const u32 pointer = word >> shift & 0xF;
+    const u32 step = pointer >> 2;
+    const bool is_fixed = (pointer & 3) == PointerOperand::FIXED;
+    const bool steps_up = step == PointerOperand::UP || step == PointerOperand::UP_MODULO;
+    const bool walks = !is_fixed && steps_up;
+    switch (word >> GROUP_SHIFT) {
+        case STORE_POINTED: return walks && ssp_is_port(word >> 4 & 0xF);
         case STORE_IMMEDIATE:
         case MULTIPLY_SUBTRACT:
         case MULTIPLY_ADD:
-        case MULTIPLY_LOAD: return true;
+        case MULTIPLY_LOAD: return walks;
         default: return false;
     }
 }
@@ -80,8 +86,8 @@ constexpr u32 shape_of(u32 word) {
     };
     const u32 group = word >> GROUP_SHIFT;
     const u32 bare = group << GROUP_SHIFT;
-    const auto pointer_at = [word, group](u32 shift) {
-        const u32 kept = keeps_pointer_register(group) ? STEP_BITS | 3 : STEP_BITS;
+    const auto pointer_at = [word](u32 shift) {
+        const u32 kept = keeps_pointer_register(word, shift) ? STEP_BITS | 3 : STEP_BITS;
         const bool is_fixed = (word >> shift & 3) == PointerOperand::FIXED;
         return (is_fixed ? PointerOperand::FIXED : word >> shift & kept) << shift;
     };
@@ -159,7 +165,7 @@ private:
 
     PointerOperand pointer_at(u32 shift, u32 bank) const {
         const bool is_fixed = (shape >> shift & 3) == PointerOperand::FIXED;
-        const u32 number = (keeps_pointer_register(group()) ? shape : word) >> shift & 3;
+        const u32 number = (keeps_pointer_register(shape, shift) ? shape : word) >> shift & 3;
         return {bank, number, (is_fixed ? word : shape) >> (shift + 2) & 3, is_fixed};
     }
 };
