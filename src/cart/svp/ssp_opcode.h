@@ -22,6 +22,7 @@ enum Group : u32 {
     LOAD_INDIRECT = 0x05,
     STORE_IMMEDIATE = 0x06,
     STORE_DIRECT = 0x07,
+    UNDEFINED = 0x08,  // the first of the groups that do nothing
     LOAD_POINTER = 0x09,
     SET_POINTER = 0x0A,
     SET_POINTER_SHORT = 0x0C,  // to 0x0F
@@ -41,6 +42,42 @@ enum Condition : u32 { ALWAYS = 0, IF_ZERO = 5, IF_NEGATIVE = 7 };
 enum Modification : u32 { SHIFT_RIGHT = 2, SHIFT_LEFT = 3, NEGATE = 6, ABSOLUTE = 7 };
 
 constexpr bool is_alu(u32 group) { return group >> 4 == SUB || group >> 4 >= CMP; }
+
+constexpr bool is_defined(u32 group) {
+    switch (group) {
+        case LOAD_REGISTER:
+        case LOAD_POINTED:
+        case STORE_POINTED:
+        case LOAD_DIRECT:
+        case LOAD_IMMEDIATE:
+        case LOAD_INDIRECT:
+        case STORE_IMMEDIATE:
+        case STORE_DIRECT:
+        case LOAD_POINTER:
+        case SET_POINTER:
+        case SET_POINTER_SHORT:
+        case SET_POINTER_SHORT + 1:
+        case SET_POINTER_SHORT + 2:
+        case SET_POINTER_SHORT + 3:
+        case MULTIPLY_SUBTRACT:
+        case CALL:
+        case LOAD_PROGRAM_WORD:
+        case BRANCH:
+        case MODIFY:
+        case MULTIPLY_ADD:
+        case MULTIPLY_LOAD: return true;
+    }
+    switch (group & 0xF) {
+        case REGISTER:
+        case POINTED:
+        case DIRECT:
+        case IMMEDIATE:
+        case INDIRECT:
+        case POINTER:
+        case SHORT: return is_alu(group);
+        default: return false;
+    }
+}
 
 // (ri): a pointer register of one RAM bank, and the step that it takes after the access. The fourth
 // register of a bank does not point: its step field is the address itself.
@@ -86,6 +123,8 @@ constexpr u32 shape_of(u32 word) {
     };
     const u32 group = word >> GROUP_SHIFT;
     const u32 bare = group << GROUP_SHIFT;
+    // The groups that do nothing have one handler.
+    if (!is_defined(group)) return UNDEFINED << GROUP_SHIFT;
     const auto pointer_at = [word](u32 shift) {
         const u32 kept = keeps_pointer_register(word, shift) ? STEP_BITS | 3 : STEP_BITS;
         const bool is_fixed = (word >> shift & 3) == PointerOperand::FIXED;
