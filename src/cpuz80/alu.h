@@ -129,7 +129,9 @@ Shifted shift(u8 value) {
     if (kind == RLC || kind == RRC) bit_in = bit_out;
     if (kind == RL || kind == RR) bit_in = carry();
     if (kind == SLL) bit_in = 1;
-    if (kind == SRA) return {low_byte(value >> 1 | (value & 0x80)), bit_out};
+    // An arithmetic shift keeps the sign bit where it is.
+    constexpr u8 SIGN_BIT = 0x80;
+    if (kind == SRA) return {low_byte(value >> 1 | (value & SIGN_BIT)), bit_out};
     return {low_byte(left ? value << 1 | bit_in : value >> 1 | bit_in << 7), bit_out};
 }
 
