@@ -88,7 +88,7 @@ void cart_init() {
     disconnect_expansion_banks();
     mirror_split_rom();
     connect_backup_memory();
-    if (!on_mega_cd && cart_title_has("Virtua Racing")) svp_init();
+    if (!on_mega_cd && cart_has_svp()) svp_init();
     cart_jcart_init();
     if (!on_mega_cd) lock_on_attach();
     cart_install_board();

@@ -78,11 +78,12 @@ void cart_save_state(StateWriter& stream);
 void cart_load_state(StateReader& stream);
 
 // The SVP board, or null. Its DSP gets one line's budget per call; the 68000 talks to it through
-// word accesses to $A15000-$A150FF, which are open bus without the board.
+// $A15000-$A150FF, which is open bus without the board. Only word writes reach the mailbox.
 struct SvpBoard;
 inline SvpBoard* svp_board = nullptr;
 void ssp_run();
 u32 svp_read_mailbox(u32 address);
+u32 svp_read8_mailbox(u32 address);
 void svp_write_mailbox(u32 address, u32 data);
 
 // A Master System, Game Gear or SG-1000 cartridge, and the console's BIOS slot.

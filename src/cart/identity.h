@@ -18,3 +18,6 @@ inline bool cart_is_sf_board(std::string_view serial) {
 }
 
 inline bool cart_is_sonic_knuckles() { return cart_title_has("SONIC & KNUCKLES"); }
+
+// Other programs for the SVP board retitle the game but keep its serial.
+inline bool cart_has_svp() { return cart_title_has("Virtua Racing") || cart_serial_has("MK-1229"); }

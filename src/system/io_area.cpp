@@ -82,7 +82,7 @@ u32 bus_read8_io_area(u32 address) {
             if (!sys_bios_enabled() || is_even(address)) return bus_read8_open(address);
             return with_control_bit(high_byte(bus_read16_open(address)),
                                     bus_read_bootrom_switch() & CONTROL_BIT);
-        case PAGE_SVP: return bus_read8_open(address);
+        case PAGE_SVP: return svp_read8_mailbox(address);
         default: return byte_of_word(bus_read16_io_area(address), address);
     }
 }

@@ -189,15 +189,17 @@ TEST(MegaCdMemory, CartridgeBootMovesTheMegaCdUp) {
 }
 
 TEST(MegaCdMemory, CartridgeBootAttachesNoSvp) {
-    const auto mailbox = [](const std::string& title) {
+    const auto mailbox = [](const CartridgeLabel& label) {
         Program68k program;
         program.write16(0xA15000, 0x1234).read16(0xA15000);
-        Console console{program.game({.title = title}),
+        Console console{program.game(label),
                         {.files = {{"bios_CD_U.bin", Program68k{}.game().image}}}};
         return console.run_to_end().at(0);
     };
-    EXPECT_EQ(mailbox("Virtua Racing"), 0x1234);
-    EXPECT_NE(mailbox("Virtua Racing FLUX"), 0x1234);
+    EXPECT_EQ(mailbox({.title = "Virtua Racing"}), 0x1234);
+    EXPECT_EQ(mailbox({.serial = " MK-1229 -00"}), 0x1234);
+    EXPECT_NE(mailbox({.title = "Virtua Racing FLUX"}), 0x1234);
+    EXPECT_NE(mailbox({.title = "FLUX", .serial = " MK-1229 -00"}), 0x1234);
 }
 
 TEST(MegaCdMemory, BiosLoadedAsAGameSurvivesAChangeOfHardware) {

@@ -20,7 +20,7 @@ constexpr u32 TABLE = 0x10000, TABLE_WORDS = 0x4000;
 
 // Word i of the table is i. Told a factor, the DSP leaves i times that in DRAM word i, and answers
 // with the factor plus one. It does the work in program RAM, which it fills from the ROM first.
-Game svp_game(const Program68k& program, const std::string& title = "Virtua Racing") {
+Game svp_game(const Program68k& program, CartridgeLabel label = {.title = "Virtua Racing"}) {
     const Code worker = code({ld(Y, PM4), ld(A, P), mod(SHR), ld(PM4, AL), ld_a(0),
                               alu(SUB, small(1)), st_a(0), bra(0, NOT_ZERO), ret()});
     Code main = code({ld(A, PM0), alu(AND, small(2)), bra(START, ZERO), ld(X, XST),
@@ -30,7 +30,8 @@ Game svp_game(const Program68k& program, const std::string& title = "Virtua Raci
                  ld(A, imm(TABLE_WORDS)), st_a(0), call(0), ld(A, X), alu(ADD, small(1)),
                  ld(XST, A), bra(START)});
 
-    Game game = program.game({.size = 256 * KB, .title = title});
+    label.size = 256 * KB;
+    Game game = program.game(label);
     const auto put = [&](u32 address, const Code& words) {
         for (const u16 word : words) put_word(game.image, 2 * address++, word);
     };
@@ -52,6 +53,53 @@ TEST(Svp, TakesACommandAndLeavesItsWorkInDram) {
     }
     EXPECT_THAT(Console{svp_game(program)}.run_to_end(),
                 ElementsAre(0, 4, 15, 3 * 0x3FFF, 0, 3, 10, 2 * 0x3FFF));
+}
+
+// Programs for the board may carry another title, but they keep the serial of its game.
+TEST(Svp, IsFoundByItsGamesTitleOrSerial) {
+    const struct {
+        const char* title;
+        const char* serial;
+        bool board;
+    } cases[] = {{"QUENLOW DSP", " MK-1229 -00", true},
+                 {"Virtua Racing", " QUENLOW-00", true},
+                 {"QUENLOW DSP", " QUENLOW-00", false}};
+    Program68k with_board = multiply_by(3);
+    with_board.read16(MAILBOX_XST).read16(DRAM + 2 * 5).read16(VIEW_32_ROWS + 4);
+    Program68k without_board;
+    without_board.write16(MAILBOX_XST, 0x1234).read16(MAILBOX_XST).read16(MAILBOX_PM0);
+    without_board.read8(MAILBOX_XST + 1).read8(MAILBOX_PM0);
+    for (const auto& [title, serial, board] : cases) {
+        const CartridgeLabel label{.title = title, .serial = serial};
+        if (board) {
+            EXPECT_THAT(Console{svp_game(with_board, label)}.run_to_end(),
+                        ElementsAre(4, 15, 3 * 0x40))
+                << title;
+        } else {
+            EXPECT_THAT(Console{svp_game(without_board, label)}.run_to_end(),
+                        ElementsAre(OPCODE_AFTER_READ, OPCODE_AFTER_READ,
+                                    low_byte(OPCODE_AFTER_READ), high_byte(OPCODE_AFTER_READ)))
+                << title;
+        }
+    }
+}
+
+// A byte read of the mailbox is the word read's cycle with one strobe, and has the same effect.
+TEST(Svp, AnswersByteReadsOfTheMailbox) {
+    Program68k program =
+        Program68k{}.write16(MAILBOX_XST, 0x1233).wait_until8(MAILBOX_PM0 + 1, 1, 1);
+    program.read8(MAILBOX_PM0 + 1).read8(MAILBOX_XST).read8(MAILBOX_XST + 1).read8(MAILBOX_XST + 2);
+    program.read8(MAILBOX_XST + 3).read8(MAILBOX_PM0 + 2);
+    program.write16(MAILBOX_XST, 2).wait_until16(MAILBOX_XST + 2, 0xFFFF, 3);
+    program.read8(MAILBOX_PM0 + 1).read8(MAILBOX_PM0 + 1);
+    program.write16(MAILBOX_XST, 4).wait_until16(MAILBOX_XST, 0xFFFF, 5);
+    program.read8(MAILBOX_PM0).read8(MAILBOX_PM0 + 1);
+    program.write8(MAILBOX_XST + 1, 0x77).read16(MAILBOX_XST);
+    EXPECT_THAT(Console{svp_game(program)}.run_to_end(),
+                ElementsAre(0, 0x12, 0x34, 0x12, 0x34, high_byte(OPCODE_AFTER_READ),  //
+                            1, 0,                                                     //
+                            0, 0,                                                     //
+                            5));
 }
 
 TEST(Svp, ShowsTheDramInCellOrder) {
@@ -106,7 +154,7 @@ TEST(Svp, IsAbsentFromOtherGamesEvenAfterItsOwn) {
     EXPECT_EQ(with_board.at(0), 0x1234);
 
     console.unload();
-    ASSERT_TRUE(console.load(svp_game(program, "Another game")));
+    ASSERT_TRUE(console.load(svp_game(program, {.title = "Another game"})));
     const u16 open_bus = with_board.at(1);
     EXPECT_THAT(console.run_to_end(), ElementsAre(open_bus, open_bus));
 }

@@ -23,6 +23,7 @@ constexpr u32 SHORT_VIEW_BANK = 0x3A;
 constexpr u8 MAILBOX_XST = 0x00;
 constexpr u8 MAILBOX_XST_MIRROR = 0x02;
 constexpr u8 MAILBOX_PM0 = 0x04;
+constexpr u8 MAILBOX_BYTES = 0x06;
 
 // The DSP sleeps on two words of the DRAM until the 68000 makes them nonzero.
 void svp_write_dram16(u32 address, u32 data) {
@@ -88,6 +89,12 @@ u32 svp_read_mailbox(u32 address) {
             return std::exchange(regs[SSP_REG_PM0], regs[SSP_REG_PM0] & ~SSP_PM0_DSP_WROTE);
         default: return bus_read16_open(address);
     }
+}
+
+// A byte read is a word cycle with one strobe: the register answers, and has the same effect.
+u32 svp_read8_mailbox(u32 address) {
+    if (!svp_board || low_byte(address) >= MAILBOX_BYTES) return bus_read8_open(address);
+    return byte_of_word(svp_read_mailbox(address & ~1u), address);
 }
 
 void svp_write_mailbox(u32 address, u32 data) {
