@@ -160,8 +160,14 @@ void integrate(StereoBuffers<buffer_count> buffers, int count, Emit emit) {
 using StepSums = std::array<s32, STEPBUF_CAPACITY + STEPBUF_TAIL>;
 std::array<StepSums, 2> step_sums;  // all zero between batches
 
-// Neighbours are kept apart: a load that overlaps part of a recent store stalls.
-constexpr std::size_t STEP_STRIDE = 29;
+// Visits the steps of a batch with neighbours kept apart: a load that overlaps part of a recent
+// store stalls.
+[[gnu::always_inline]] inline void for_each_step_apart(std::size_t count, auto visit) {
+    constexpr std::size_t STRIDE = 29;
+    for (std::size_t first = 0; first < STRIDE; ++first) {
+        for (std::size_t i = first; i < count; i += STRIDE) visit(i);
+    }
+}
 
 void take_sums(std::initializer_list<StepBuffer*> buffers, StepSums& sums, std::size_t touched) {
     for (StepBuffer* buffer : buffers) {
@@ -179,18 +185,15 @@ void add_steps(std::initializer_list<StepBuffer*> buffers, u32 time, u32 interva
                std::span<const s32> deltas) {
     const u64 start = stepbuf_position(*buffers.begin(), time);
     const u64 spacing = interval * (*buffers.begin())->ratio;
-    for (std::size_t first = 0; first < STEP_STRIDE; ++first) {
-        for (std::size_t i = first; i < deltas.size(); i += STEP_STRIDE) {
-            if (all_narrow || fits_16_bits(deltas[i])) [[likely]] {
-                spread_step<s32, s16>(step_sums[0], start + i * spacing,
-                                      static_cast<s16>(deltas[i]));
-            } else {
-                for (StepBuffer* buffer : buffers) {
-                    stepbuf_add_step(buffer, time + static_cast<u32>(i) * interval, deltas[i]);
-                }
+    for_each_step_apart(deltas.size(), [&](std::size_t i) {
+        if (all_narrow || fits_16_bits(deltas[i])) [[likely]] {
+            spread_step<s32, s16>(step_sums[0], start + i * spacing, static_cast<s16>(deltas[i]));
+        } else {
+            for (StepBuffer* buffer : buffers) {
+                stepbuf_add_step(buffer, time + static_cast<u32>(i) * interval, deltas[i]);
             }
         }
-    }
+    });
     take_sums(buffers, step_sums[0], samples_touched(start, spacing, deltas.size()));
 }
 
@@ -199,13 +202,11 @@ void add_narrow_pair(StereoBuffers<2> buffers, u32 time, u32 interval, std::span
                      std::span<const s32> right) {
     const u64 start = stepbuf_position(buffers[0], time);
     const u64 spacing = interval * buffers[0]->ratio;
-    for (std::size_t first = 0; first < STEP_STRIDE; ++first) {
-        for (std::size_t i = first; i < left.size(); i += STEP_STRIDE) {
-            const u64 position = start + i * spacing;
-            spread_step<s32, s16>(step_sums[0], position, static_cast<s16>(left[i]));
-            spread_step<s32, s16>(step_sums[1], position, static_cast<s16>(right[i]));
-        }
-    }
+    for_each_step_apart(left.size(), [&](std::size_t i) {
+        const u64 position = start + i * spacing;
+        spread_step<s32, s16>(step_sums[0], position, static_cast<s16>(left[i]));
+        spread_step<s32, s16>(step_sums[1], position, static_cast<s16>(right[i]));
+    });
     const std::size_t touched = samples_touched(start, spacing, left.size());
     take_sums({buffers[0]}, step_sums[0], touched);
     take_sums({buffers[1]}, step_sums[1], touched);

@@ -47,9 +47,7 @@ public:
             const u32 at = first + cell;
             u32 rows;
             std::memcpy(&rows, &top_rows_[at], sizeof rows);
-            rows ^= row | row << 16;
-            const Pixels colours =
-                join_rows(render_tile_cache[rows & 0xFFFF], render_tile_cache[rows >> 16]);
+            const Pixels colours = cached_cells(rows ^ (row | row << 16));
             render_line.store(x + cell * TILE_SIZE,
                               colours | join_rows(attributes_[at], attributes_[at + 1]));
         }

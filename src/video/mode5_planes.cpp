@@ -70,9 +70,7 @@ void draw_columns(auto put, WindowClip clip, int fine, auto fetch) {
         const auto cells = u64x2(cache_row<DOUBLE_RES>(names, u16x8(rows | rows << 16)));
         const std::array<Pixels, 4> spread = spread_attributes(name_attributes(names));
         for (int i = 0; i < 4; ++i) {
-            const u32 both = cells[i / 2] >> i % 2 * 32;
-            const Pixels colours =
-                join_rows(render_tile_cache[both & 0xFFFF], render_tile_cache[both >> 16]);
+            const Pixels colours = cached_cells(cells[i / 2] >> i % 2 * 32);
             put((column + i) * COLUMN_WIDTH + fine, colours | spread[i]);
         }
     }
@@ -98,9 +96,7 @@ public:
         const auto attributes = std::span{attributes_}.subspan(first, count);
 #pragma GCC unroll 4
         for (std::size_t i = 0; i < count; ++i, x += COLUMN_WIDTH) {
-            const u32 rows = top_rows[i] ^ (row | row << 16);
-            const Pixels colours =
-                join_rows(render_tile_cache[rows & 0xFFFF], render_tile_cache[rows >> 16]);
+            const Pixels colours = cached_cells(top_rows[i] ^ (row | row << 16));
             put(x, colours | attributes[i]);
         }
     }

@@ -42,6 +42,12 @@ inline std::array<Pixels, 4> spread_attributes(u16x8 attributes) {
             Pixels(zip_low(right, right)), Pixels(zip_high(right, right))};
 }
 
+// Two cells side by side, from the places of their rows in the tile cache: the left one's place is
+// the low half of `places`.
+inline Pixels cached_cells(u32 places) {
+    return join_rows(render_tile_cache[static_cast<u16>(places)], render_tile_cache[places >> 16]);
+}
+
 // A line of codes. Its margins take the side borders and whatever is drawn across an edge.
 class LineBuffer {
 public:
